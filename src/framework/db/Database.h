@@ -1,0 +1,45 @@
+#pragma once
+// The library's one database connection (the "Data_Base" of every query). It never owns the
+// host's session: attach() takes the host's open handle and detach() lets it go; neither opens
+// nor closes the host's connection. Statements run in automatic-commit mode unless a transaction
+// was started. Prepared statements (and their dialect translation) are cached per distinct SQL
+// text for as long as the connection stays attached.
+#include "Backend.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korva::db {
+
+// What the host hands over: the kind of handle and the handle itself.
+enum class HandleKind { Sqlite, Odbc };
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void attach(HandleKind kind, void* handle); // throws DatabaseError on a null handle
+    void detach();
+    bool attached() const;
+
+    // Parameter list "NAME=VALUE" lines (replaced as a whole by the host's session rows).
+    std::vector<std::string>& params() { return params_; }
+    std::string param(const std::string& name) const; // "" when missing
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    Backend& backend(); // throws DatabaseError when not attached
+
+private:
+    std::unique_ptr<Backend> backend_;
+    std::vector<std::string> params_;
+};
+
+} // namespace korva::db

@@ -1,0 +1,112 @@
+#pragma once
+// A query component: SQL text in the host's dialect, named parameters ":NAME" (case-insensitive,
+// a name may repeat), rows fetched into a client-side cache on open(), navigation, fields by name
+// (case-insensitive), and cached edits that are applied at once as one INSERT or UPDATE of exactly
+// the columns set. Text '' binds as NULL (the host database has no empty strings).
+#include "Backend.h"
+#include "Database.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korva::db {
+
+class Query;
+
+// One field of the current row.
+class Field {
+public:
+    Field(const Query& query, int column) : query_(query), column_(column) {}
+    const std::string& name() const;
+    const Variant& value() const;
+    bool isNull() const;
+    std::string asString() const;   // numbers with the library's format settings, dates too
+    double asFloat() const;         // NULL -> 0; text parsed; throws DatabaseError when not numeric
+    std::int64_t asInteger() const; // NULL -> 0; rounds floats
+    DateTime asDateTime() const;    // NULL -> 0; ISO text parsed
+    bool isDate() const;
+
+private:
+    const Query& query_;
+    int column_;
+};
+
+class Query {
+public:
+    explicit Query(Database& database);
+    Query(Database& database, std::string sql);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    void setSql(std::string sql); // closes the query, keeps no old parameters
+    const std::string& sql() const { return sql_; }
+
+    // Parameters by name (with or without the colon, any case).
+    void setParam(const std::string& name, const Variant& value);
+    void setInteger(const std::string& name, std::int64_t value);
+    void setFloat(const std::string& name, double value);
+    void setText(const std::string& name, const std::string& value);
+    void setDateTime(const std::string& name, DateTime value);
+    void setBlob(const std::string& name, const Blob& value);
+    void setNull(const std::string& name);
+    void clearParams();
+
+    void open();    // runs the statement and caches every row; positions on the first
+    void execSql(); // runs a statement that returns no rows (DML, block, COMMIT)
+    void close();
+    bool active() const { return active_; }
+    long long rowsAffected() const { return rowsAffected_; }
+
+    // Navigation over the cached rows.
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const;
+    bool bof() const;
+    int recordCount() const;
+    int recNo() const; // 0-based index of the current row, -1 when empty
+    void moveTo(int row);
+    // Positions on the first row whose field equals the value (text compared case-sensitively,
+    // numbers numerically); false and no move when none.
+    bool locate(const std::string& fieldName, const Variant& value);
+
+    int fieldCount() const;
+    Field field(int column) const;
+    Field fieldByName(const std::string& name) const; // throws DatabaseError when missing
+    std::optional<int> findField(const std::string& name) const;
+    const std::vector<Column>& columns() const { return result_.columns; }
+    // The cached value of a row and column (used by grids and the edit helpers).
+    const Variant& value(int row, int column) const;
+    // Sets a value in the local cache only (e.g. the selection column); never sent to the database.
+    void setLocalValue(int row, int column, const Variant& value);
+
+    // Cached edits: name the table and its key, then append() or edit(), setField(), post().
+    // post() sends one INSERT (append) or UPDATE ... WHERE key = old key values (edit) naming
+    // exactly the fields set, and stores the new values in the cache.
+    void setUpdateTable(std::string table, std::vector<std::string> keyFields);
+    void append();
+    void edit();
+    void setField(const std::string& name, const Variant& value);
+    void post();
+    void cancel();
+
+private:
+    friend class Field;
+    Database& database_;
+    std::string sql_;
+    std::vector<std::pair<std::string, Variant>> params_;
+    ResultSet result_;
+    int row_ = -1;
+    bool active_ = false;
+    long long rowsAffected_ = 0;
+    // cached edit state
+    std::string updateTable_;
+    std::vector<std::string> keyFields_;
+    enum class EditState { Browse, Insert, Edit } editState_ = EditState::Browse;
+    std::vector<std::pair<std::string, Variant>> pending_;
+};
+
+} // namespace korva::db

@@ -1,0 +1,32 @@
+#pragma once
+// The host's database as the stand-in keeps it: the KORVA schemas' tables and sequences, the
+// server-side routines the library calls, and the demo data set.
+#include <oracle/Runtime.h>
+
+#include <string>
+
+struct sqlite3;
+
+namespace hostdb {
+
+// Creates a new database at path (the main file and its schema files beside it) with the schema
+// and, when asked, the demo data. Throws oracle::Error when the path already holds a database.
+void createDatabase(const std::string& path, bool withDemoData = true);
+
+// Registers the host database routines (KORVA.PKG_KORVA, SO_NUMERO, PKG_ERRO, ...) on a
+// connection opened by oracle::Connection. Idempotent.
+void installRoutines(sqlite3* db);
+
+// A connection to a stand-in database as the host program opens it: schemas attached, session
+// and functions installed, routines registered. Owns the connection.
+class HostDatabase {
+public:
+    explicit HostDatabase(const std::string& path, const std::string& user = "KORVA");
+    sqlite3* handle() const { return connection_.handle(); }
+    oracle::Session& session() const { return connection_.session(); }
+
+private:
+    oracle::Connection connection_;
+};
+
+} // namespace hostdb

@@ -1,0 +1,93 @@
+#pragma once
+// Translator of the host's Oracle dialect into SQLite: a tokenizer and a recursive-descent parser
+// of the subset the library sends, and an emitter of SQLite SQL that calls the runtime's ora_
+// functions (see Runtime.h) wherever Oracle's behaviour differs. Anonymous blocks are parsed into
+// a small program that PreparedBlock runs.
+#include "oracle/Value.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace oracle {
+
+// A statement outside the supported subset; the message names the construct and its position,
+// e.g. "ORA-00900: construção SQL não suportada: CONNECT BY (linha 1, coluna 40)".
+class TranslationError : public Error {
+public:
+    using Error::Error;
+};
+
+enum class ColumnKind { Unknown, Number, Text, Date, Blob };
+
+// Column types the emitter consults to convert values written into NUMBER and DATE columns.
+class Catalog {
+public:
+    virtual ~Catalog() = default;
+    // schema may be empty (unqualified table).
+    virtual ColumnKind columnKind(std::string_view schema, std::string_view table,
+                                  std::string_view column) const = 0;
+};
+
+// Catalog read from a SQLite connection's declared column types (cached).
+class SqliteCatalog : public Catalog {
+public:
+    explicit SqliteCatalog(sqlite3* db);
+    ~SqliteCatalog() override;
+    ColumnKind columnKind(std::string_view schema, std::string_view table,
+                          std::string_view column) const override;
+
+private:
+    struct Cache;
+    sqlite3* db_;
+    std::unique_ptr<Cache> cache_;
+};
+
+struct Block; // parsed anonymous block (defined in the translator)
+
+enum class StatementKind { Query, Dml, Block, Commit, Rollback };
+
+struct Translation {
+    StatementKind kind = StatementKind::Query;
+    // Query and Dml: SQLite text whose parameters are ?1..?n.
+    std::string sql;
+    // Parameter ?i is parameters[i-1]: the Oracle name in upper case without the colon
+    // (":empresa" -> "EMPRESA", ":1" -> "1"). A name used twice appears once.
+    std::vector<std::string> parameters;
+    std::shared_ptr<const Block> block; // kind == Block
+};
+
+// Throws TranslationError for anything outside the subset.
+Translation translate(std::string_view oracleSql, const Catalog& catalog);
+
+using Parameters = std::unordered_map<std::string, SqlValue>; // upper-case name -> value
+
+// An anonymous block prepared on one connection: each inner statement is prepared once and
+// reused by every execution. Runs BEGIN ... END; with DML, IF SQL%NOTFOUND/SQL%FOUND THEN ...
+// [ELSE ...] END IF;, FOR r IN (query) LOOP ... END LOOP; (r.column read as the loop row's
+// value), routine calls with positional and "name => value" arguments, COMMIT, ROLLBACK, NULL;.
+class PreparedBlock {
+public:
+    PreparedBlock(sqlite3* db, std::shared_ptr<const Block> block);
+    ~PreparedBlock();
+    PreparedBlock(const PreparedBlock&) = delete;
+    PreparedBlock& operator=(const PreparedBlock&) = delete;
+
+    // Bind parameter names the block uses (upper case), loop fields excluded.
+    const std::vector<std::string>& parameters() const;
+    // Throws oracle::Error with the database's message; rows changed by the last DML are
+    // available through rowsAffected().
+    void execute(const Parameters& parameters);
+    long long rowsAffected() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace oracle
