@@ -4,6 +4,7 @@
 // importers switch the decimal separator while reading a file (DecimalSeparatorGuard restores it
 // on every path). Conversions below follow the host framework's routines of the same purpose.
 #include "DateTime.h"
+#include "Variant.h"
 
 #include <optional>
 #include <string>
@@ -56,5 +57,10 @@ std::string dateTimeToStr(DateTime value, const FormatSettings& settings = forma
 std::optional<DateTime> tryStrToDate(std::string_view text,
                                      const FormatSettings& settings = formatSettings());
 DateTime strToDate(std::string_view text, const FormatSettings& settings = formatSettings());
+
+// VarToStr: a value as text with the settings (Null as "", booleans "True"/"False", integers in
+// decimal, floats as floatToStr, dates as dateTimeToStr, text as it is, a blob's bytes as they
+// are).
+std::string variantToStr(const Variant& value, const FormatSettings& settings = formatSettings());
 
 } // namespace korva

@@ -6,6 +6,8 @@
 // text for as long as the connection stays attached.
 #include "Backend.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,9 +39,19 @@ public:
 
     Backend& backend(); // throws DatabaseError when not attached
 
+    // Called when a statement needs the connection while none is attached: the connection logs
+    // in by itself with its own parameter list. The handler must attach() the database.
+    void setLoginHandler(std::function<void()> handler) { loginHandler_ = std::move(handler); }
+    // Changes whenever the attached backend changes, so that callers may keep references to its
+    // cached statements while the value stays the same.
+    std::uint64_t generation() const { return generation_; }
+
 private:
     std::unique_ptr<Backend> backend_;
     std::vector<std::string> params_;
+    std::function<void()> loginHandler_;
+    bool loggingIn_ = false;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace korva::db

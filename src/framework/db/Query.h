@@ -6,6 +6,7 @@
 #include "Backend.h"
 #include "Database.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ class Field {
 public:
     Field(const Query& query, int column) : query_(query), column_(column) {}
     const std::string& name() const;
+    int index() const { return column_; }
     const Variant& value() const;
     bool isNull() const;
     std::string asString() const;   // numbers with the library's format settings, dates too
@@ -95,18 +97,30 @@ public:
 
 private:
     friend class Field;
+    Statement& statement();
+    void checkRow(int row) const;
+    void requireActive() const;
+    const Variant* pendingValue(int column) const;
+    void postInsert();
+    void postUpdate();
+
     Database& database_;
     std::string sql_;
-    std::vector<std::pair<std::string, Variant>> params_;
+    std::vector<std::pair<std::string, Variant>> params_; // upper-case names
+    // The backend's statement for sql_, valid while the database's generation is unchanged.
+    Statement* statement_ = nullptr;
+    std::uint64_t statementGeneration_ = 0;
     ResultSet result_;
     int row_ = -1;
+    bool bof_ = true;
+    bool eof_ = true;
     bool active_ = false;
     long long rowsAffected_ = 0;
     // cached edit state
     std::string updateTable_;
     std::vector<std::string> keyFields_;
     enum class EditState { Browse, Insert, Edit } editState_ = EditState::Browse;
-    std::vector<std::pair<std::string, Variant>> pending_;
+    std::vector<std::pair<int, Variant>> pending_; // column, new value
 };
 
 } // namespace korva::db

@@ -1,1 +1,116 @@
-// Being written.
+#include <hostdb/HostDatabase.h>
+
+#include "EmbeddedScripts.h"
+#include "Query.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace hostdb {
+namespace {
+
+// The files of a database: the main file and one per schema beside it.
+std::vector<fs::path> databaseFiles(const std::string& path) {
+    std::vector<fs::path> files{path};
+    for (auto schema : oracle::kSchemas) {
+        std::string suffix(schema);
+        for (auto& c : suffix)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        files.emplace_back(path + "." + suffix);
+    }
+    return files;
+}
+
+bool inMemory(const std::string& path) {
+    return path == ":memory:";
+}
+
+// Demo data scripts carry "_demo" in their names; all other scripts build the schema.
+bool isDemoScript(const std::string& name) {
+    return name.find("_demo") != std::string::npos;
+}
+
+void runScripts(sqlite3* db, bool withDemoData) {
+    execute(db, "BEGIN");
+    try {
+        for (const auto& [name, text] : embeddedScripts()) {
+            if (isDemoScript(name) && !withDemoData)
+                continue;
+            try {
+                execute(db, text);
+            } catch (const oracle::Error& error) {
+                throw oracle::Error(std::string(error.what()) + " (script " + name + ")");
+            }
+        }
+        execute(db, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+const std::string& existingDatabase(const std::string& path) {
+    if (!inMemory(path) && !fs::exists(path))
+        throw oracle::Error("ORA-01034: ORACLE not available (no database at " + path + ")");
+    return path;
+}
+
+std::string upperCase(std::string text) {
+    for (auto& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// What the ERP's login does for its session: the Brazilian NLS settings and the user's
+// default company (when the user is registered and has one).
+void login(sqlite3* db, const oracle::Session& session) {
+    Query(db, "SELECT " + oracle::routineFunctionName("KORVA.SET_NLS_PARAMETERS") + "()").run();
+    Query registered(db,
+                     "SELECT 1 FROM KORVA.sqlite_master WHERE type = 'table' AND name = 'USUARIO'");
+    if (!registered.next())
+        return;
+    Query user(db, "SELECT CODIGO_EMPRESA_PADRAO FROM KORVA.USUARIO WHERE USUARIO = ?1");
+    if (!user.bind(1, session.user).next() || user.isNull(0))
+        return;
+    Query(db, "SELECT " + oracle::routineFunctionName("KORVA.PKG_KORVA.SET_EMPRESA") + "(?1)")
+        .bind(1, user.integer(0))
+        .run();
+}
+
+} // namespace
+
+void createDatabase(const std::string& path, bool withDemoData) {
+    if (path.empty())
+        throw oracle::Error("ORA-20001: Informe o arquivo do banco de dados.");
+    const auto files = databaseFiles(path);
+    if (!inMemory(path))
+        for (const auto& file : files)
+            if (fs::exists(file))
+                throw oracle::Error("ORA-20001: Já existe um banco de dados em " + path + ".");
+    try {
+        oracle::Connection connection(path);
+        runScripts(connection.handle(), withDemoData);
+    } catch (...) {
+        // A half-built database would be refused by the next attempt: remove its files.
+        if (!inMemory(path))
+            for (const auto& file : files) {
+                std::error_code ignored;
+                fs::remove(file, ignored);
+                fs::remove(file.string() + "-journal", ignored);
+            }
+        throw;
+    }
+}
+
+HostDatabase::HostDatabase(const std::string& path, const std::string& user)
+    : connection_(existingDatabase(path), upperCase(user)) {
+    installRoutines(connection_.handle());
+    login(connection_.handle(), connection_.session());
+}
+
+} // namespace hostdb

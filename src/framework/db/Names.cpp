@@ -1,0 +1,53 @@
+#include "Names.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace korva::db {
+namespace {
+
+char upper(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+std::string_view withoutColon(std::string_view name) {
+    return !name.empty() && name.front() == ':' ? name.substr(1) : name;
+}
+
+} // namespace
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return upper(x) == upper(y); });
+}
+
+std::string parameterKey(std::string_view name) {
+    std::string key(withoutColon(name));
+    std::transform(key.begin(), key.end(), key.begin(), upper);
+    return key;
+}
+
+bool matchesParameterKey(std::string_view name, std::string_view key) {
+    return equalsIgnoreCase(withoutColon(name), key);
+}
+
+bool isIdentifier(std::string_view name) {
+    if (name.empty())
+        return false;
+    const auto first = static_cast<unsigned char>(name.front());
+    if (!std::isalpha(first) && first != '_')
+        return false;
+    return std::all_of(name.begin() + 1, name.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return std::isalnum(u) || c == '_' || c == '$' || c == '#';
+    });
+}
+
+bool isQualifiedIdentifier(std::string_view name) {
+    const auto dot = name.find('.');
+    if (dot == std::string_view::npos)
+        return isIdentifier(name);
+    return isIdentifier(name.substr(0, dot)) && isIdentifier(name.substr(dot + 1));
+}
+
+} // namespace korva::db

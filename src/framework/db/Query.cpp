@@ -1,0 +1,223 @@
+#include "Query.h"
+
+#include "Names.h"
+
+#include <algorithm>
+
+namespace korva::db {
+
+Query::Query(Database& database) : database_(database) {}
+
+Query::Query(Database& database, std::string sql) : database_(database), sql_(std::move(sql)) {}
+
+Query::~Query() = default;
+
+void Query::setSql(std::string sql) {
+    close();
+    sql_ = std::move(sql);
+    params_.clear();
+    statement_ = nullptr;
+}
+
+void Query::setParam(const std::string& name, const Variant& value) {
+    if (name.empty() || name == ":")
+        throw DatabaseError("Nome de parâmetro vazio");
+    for (auto& [key, current] : params_) {
+        if (matchesParameterKey(name, key)) {
+            current = value;
+            return;
+        }
+    }
+    params_.emplace_back(parameterKey(name), value);
+}
+
+void Query::setInteger(const std::string& name, std::int64_t value) {
+    setParam(name, value);
+}
+void Query::setFloat(const std::string& name, double value) {
+    setParam(name, value);
+}
+void Query::setText(const std::string& name, const std::string& value) {
+    setParam(name, value);
+}
+void Query::setDateTime(const std::string& name, DateTime value) {
+    setParam(name, value);
+}
+void Query::setBlob(const std::string& name, const Blob& value) {
+    setParam(name, value);
+}
+void Query::setNull(const std::string& name) {
+    setParam(name, Variant());
+}
+void Query::clearParams() {
+    params_.clear();
+}
+
+Statement& Query::statement() {
+    if (statement_ == nullptr || statementGeneration_ != database_.generation()) {
+        statement_ = nullptr;
+        Statement& prepared = database_.backend().prepare(sql_);
+        statement_ = &prepared;
+        statementGeneration_ = database_.generation();
+    }
+    return *statement_;
+}
+
+void Query::open() {
+    close();
+    Statement& prepared = statement();
+    ResultSet result = prepared.execute(params_);
+    if (result.columns.empty())
+        throw DatabaseError("A instrução não retorna um conjunto de registros");
+    result_ = std::move(result);
+    rowsAffected_ = 0;
+    active_ = true;
+    first();
+}
+
+void Query::execSql() {
+    close();
+    Statement& prepared = statement();
+    prepared.execute(params_);
+    rowsAffected_ = prepared.rowsAffected();
+}
+
+void Query::close() {
+    active_ = false;
+    result_.columns.clear();
+    result_.rows.clear();
+    row_ = -1;
+    bof_ = eof_ = true;
+    editState_ = EditState::Browse;
+    pending_.clear();
+}
+
+void Query::first() {
+    row_ = result_.rows.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = result_.rows.empty();
+}
+
+void Query::next() {
+    if (row_ + 1 < recordCount()) {
+        ++row_;
+        bof_ = eof_ = false;
+    } else {
+        eof_ = true;
+    }
+}
+
+void Query::prior() {
+    if (row_ > 0) {
+        --row_;
+        bof_ = eof_ = false;
+    } else {
+        bof_ = true;
+    }
+}
+
+void Query::last() {
+    row_ = recordCount() - 1;
+    eof_ = true;
+    bof_ = result_.rows.empty();
+}
+
+bool Query::eof() const {
+    return eof_;
+}
+bool Query::bof() const {
+    return bof_;
+}
+int Query::recordCount() const {
+    return static_cast<int>(result_.rows.size());
+}
+int Query::recNo() const {
+    return row_;
+}
+
+void Query::moveTo(int row) {
+    checkRow(row);
+    row_ = row;
+    bof_ = eof_ = false;
+}
+
+namespace {
+
+// Field value against a searched value: numbers numerically, text exactly, dates by instant.
+bool sameValue(const Variant& cell, const Variant& wanted) {
+    if (cell.isNull() || wanted.isNull())
+        return cell.isNull() && wanted.isNull();
+    const auto number = [](const Variant& v) -> double {
+        switch (v.type()) {
+        case Variant::Type::Int32:
+            return v.get<std::int32_t>();
+        case Variant::Type::Int64:
+            return static_cast<double>(v.get<std::int64_t>());
+        default:
+            return v.get<double>();
+        }
+    };
+    if (cell.isNumber() && wanted.isNumber()) {
+        if (cell.type() == Variant::Type::Int64 && wanted.type() == Variant::Type::Int64)
+            return cell.get<std::int64_t>() == wanted.get<std::int64_t>();
+        return number(cell) == number(wanted);
+    }
+    return cell == wanted;
+}
+
+} // namespace
+
+bool Query::locate(const std::string& fieldName, const Variant& value) {
+    const int column = fieldByName(fieldName).index();
+    for (int row = 0; row < recordCount(); ++row) {
+        if (sameValue(result_.rows[row][column], value)) {
+            moveTo(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+int Query::fieldCount() const {
+    return static_cast<int>(result_.columns.size());
+}
+
+Field Query::field(int column) const {
+    if (column < 0 || column >= fieldCount())
+        throw DatabaseError("Índice de campo fora do intervalo: " + std::to_string(column));
+    return Field(*this, column);
+}
+
+Field Query::fieldByName(const std::string& name) const {
+    if (auto column = findField(name))
+        return Field(*this, *column);
+    throw DatabaseError("Campo '" + name + "' não encontrado");
+}
+
+std::optional<int> Query::findField(const std::string& name) const {
+    for (size_t i = 0; i < result_.columns.size(); ++i)
+        if (equalsIgnoreCase(result_.columns[i].name, name))
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
+void Query::checkRow(int row) const {
+    if (row < 0 || row >= recordCount())
+        throw DatabaseError("Registro fora do intervalo: " + std::to_string(row));
+}
+
+const Variant& Query::value(int row, int column) const {
+    checkRow(row);
+    if (column < 0 || column >= fieldCount())
+        throw DatabaseError("Índice de campo fora do intervalo: " + std::to_string(column));
+    return result_.rows[row][column];
+}
+
+void Query::setLocalValue(int row, int column, const Variant& value) {
+    checkRow(row);
+    if (column < 0 || column >= fieldCount())
+        throw DatabaseError("Índice de campo fora do intervalo: " + std::to_string(column));
+    result_.rows[row][column] = value;
+}
+
+} // namespace korva::db

@@ -1,0 +1,134 @@
+#include "Query.h"
+
+#include <oracle/Runtime.h>
+
+#include <sqlite3.h>
+
+namespace hostdb {
+namespace {
+
+[[noreturn]] void throwLastError(sqlite3* db, int resultCode) {
+    throw oracle::Error(oracle::oracleMessage(db, resultCode));
+}
+
+sqlite3_stmt* prepare(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    const int rc =
+        sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), 0, &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        throwLastError(db, rc);
+    }
+    return statement;
+}
+
+} // namespace
+
+Query::Query(sqlite3* db, const std::string& sql) : db_(db), statement_(prepare(db, sql)) {}
+
+Query::~Query() {
+    sqlite3_finalize(statement_);
+}
+
+Query& Query::bind(int index, const oracle::SqlValue& value) {
+    int rc = SQLITE_OK;
+    if (std::holds_alternative<std::monostate>(value))
+        rc = sqlite3_bind_null(statement_, index);
+    else if (auto integer = std::get_if<std::int64_t>(&value))
+        rc = sqlite3_bind_int64(statement_, index, *integer);
+    else if (auto real = std::get_if<double>(&value))
+        rc = sqlite3_bind_double(statement_, index, *real);
+    else if (auto text = std::get_if<std::string>(&value))
+        rc = sqlite3_bind_text64(statement_, index, text->data(), text->size(), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8);
+    else {
+        const auto& blob = std::get<oracle::SqlBlob>(value);
+        rc = sqlite3_bind_blob64(statement_, index, blob.data(), blob.size(), SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK)
+        throwLastError(db_, rc);
+    return *this;
+}
+
+Query& Query::bind(int index, std::int64_t value) {
+    return bind(index, oracle::SqlValue(value));
+}
+
+Query& Query::bind(int index, const std::string& value) {
+    return bind(index, oracle::SqlValue(value));
+}
+
+Query& Query::bindNull(int index) {
+    return bind(index, oracle::SqlValue());
+}
+
+bool Query::next() {
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throwLastError(db_, rc);
+}
+
+void Query::run() {
+    while (next()) {
+    }
+}
+
+bool Query::isNull(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+std::int64_t Query::integer(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
+
+std::optional<std::string> Query::text(int column) const {
+    if (isNull(column))
+        return std::nullopt;
+    const auto* bytes = sqlite3_column_text(statement_, column);
+    return std::string(reinterpret_cast<const char*>(bytes),
+                       static_cast<size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
+oracle::SqlValue Query::value(int column) const {
+    switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(statement_, column);
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement_, column);
+    case SQLITE_TEXT:
+        return *text(column);
+    case SQLITE_BLOB: {
+        const auto* bytes =
+            static_cast<const unsigned char*>(sqlite3_column_blob(statement_, column));
+        return oracle::SqlBlob(bytes, bytes + sqlite3_column_bytes(statement_, column));
+    }
+    default:
+        return std::monostate{};
+    }
+}
+
+void execute(sqlite3* db, const std::string& sql) {
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throwLastError(db, rc);
+}
+
+Savepoint::Savepoint(sqlite3* db) : db_(db) {
+    execute(db_, "SAVEPOINT HOSTDB_ROTINA");
+}
+
+Savepoint::~Savepoint() {
+    if (open_)
+        sqlite3_exec(db_, "ROLLBACK TO HOSTDB_ROTINA; RELEASE HOSTDB_ROTINA", nullptr, nullptr,
+                     nullptr);
+}
+
+void Savepoint::release() {
+    execute(db_, "RELEASE HOSTDB_ROTINA");
+    open_ = false;
+}
+
+} // namespace hostdb

@@ -1,0 +1,85 @@
+// Small lookups over the registrations: digits of a text, an entity's telephone, a vehicle's
+// description.
+#include "Routines.h"
+
+#include <cctype>
+
+namespace hostdb {
+namespace {
+
+// The entity's main number first, then the oldest; P_TIPO narrows to one kind of number.
+const std::string kTelefone = "SELECT DDD, NUMERO FROM KORVA_VEN.ENTIDADE_TELEFONE"
+                              " WHERE ID_ENTIDADE = ?1 AND (?2 IS NULL OR TIPO = ?2)"
+                              " ORDER BY PRINCIPAL DESC, ID_ENTIDADE_TELEFONE LIMIT 1";
+
+const std::string kEquipamento =
+    "SELECT D.DESCRICAO, M.DESCRICAO, E.NUMERO_PLACA"
+    " FROM KORVA_FRO.EQUIPAMENTO E"
+    " LEFT JOIN KORVA_FRO.DENOMINACAO D ON D.CODIGO_DENOMINACAO = E.CODIGO_DENOMINACAO"
+    " LEFT JOIN KORVA_FRO.MODELO M ON M.CODIGO_MODELO = E.CODIGO_MODELO"
+    " WHERE E.CODIGO_EQUIPAMENTO = ?1";
+
+std::string joined(const std::optional<std::string>& left, const std::optional<std::string>& right,
+                   const std::string& separator) {
+    if (!left || left->empty())
+        return right.value_or("");
+    if (!right || right->empty())
+        return *left;
+    return *left + separator + *right;
+}
+
+} // namespace
+
+void installRegistryRoutines(sqlite3* db) {
+    // Only the digits of the text; NULL when it has none.
+    oracle::registerRoutine(db, "KORVA.SO_NUMERO", {"P_TEXTO"},
+                            [](oracle::RoutineCall& call) -> oracle::SqlValue {
+                                const auto text = textArgument(call, 0);
+                                std::string digits;
+                                for (char c : text.value_or(""))
+                                    if (std::isdigit(static_cast<unsigned char>(c)))
+                                        digits += c;
+                                if (digits.empty())
+                                    return {};
+                                return digits;
+                            });
+
+    // "(DDD) NUMBER" of the entity's telephone, or NULL when it has none.
+    oracle::registerRoutine(db, "KORVA_VEN.PKG_ENTIDADE.TELEFONE_ENTIDADE",
+                            {"P_ID_ENTIDADE", "P_TIPO"},
+                            [](oracle::RoutineCall& call) -> oracle::SqlValue {
+                                const auto entity = integerArgument(call, 0);
+                                if (!entity)
+                                    return {};
+                                Query phone(call.db, kTelefone);
+                                phone.bind(1, *entity);
+                                if (const auto kind = textArgument(call, 1))
+                                    phone.bind(2, *kind);
+                                if (!phone.next())
+                                    return {};
+                                const auto ddd = phone.text(0);
+                                if (!ddd || ddd->empty())
+                                    return phone.text(1).value_or("");
+                                return "(" + *ddd + ") " + phone.text(1).value_or("");
+                            });
+
+    // "Designation Model - PLATE" of a vehicle, or NULL for an unknown code.
+    oracle::registerRoutine(db, "KORVA_FRO.DESCRICAO_EQUIPAMENTO", {"P_CODIGO_EQUIPAMENTO"},
+                            [](oracle::RoutineCall& call) -> oracle::SqlValue {
+                                const auto code = integerArgument(call, 0);
+                                if (!code)
+                                    return {};
+                                Query vehicle(call.db, kEquipamento);
+                                if (!vehicle.bind(1, *code).next())
+                                    return {};
+                                const std::string description =
+                                    joined(vehicle.text(0), vehicle.text(1), " ");
+                                const std::string text =
+                                    joined(description, vehicle.text(2), " - ");
+                                if (text.empty())
+                                    return {};
+                                return text;
+                            });
+}
+
+} // namespace hostdb

@@ -1,0 +1,115 @@
+// SQLite's error messages in Oracle's wording, so that the host's error handling (which reads
+// ORA- codes) sees what Oracle would have said.
+#include "State.h"
+#include "oracle/Runtime.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <memory>
+
+namespace oracle {
+namespace {
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+std::string upperCase(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return result;
+}
+
+// The schema whose attached database holds table; "" when none does.
+std::string schemaOf(sqlite3* db, const std::string& table) {
+    if (!db)
+        return {};
+    for (std::string_view schema : kSchemas) {
+        const std::string sql = "SELECT 1 FROM " + std::string(schema) +
+                                ".sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE";
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
+            continue;
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+        sqlite3_bind_text(raw, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(raw) == SQLITE_ROW)
+            return std::string(schema);
+    }
+    return {};
+}
+
+// "T.C1, T.C2" -> table T and "C1, C2".
+void splitColumns(std::string_view list, std::string& table, std::string& columns) {
+    std::size_t at = 0;
+    while (at < list.size()) {
+        std::size_t end = list.find(", ", at);
+        if (end == std::string_view::npos)
+            end = list.size();
+        const std::string_view item = list.substr(at, end - at);
+        const std::size_t dot = item.rfind('.');
+        if (table.empty())
+            table = upperCase(item.substr(0, dot == std::string_view::npos ? 0 : dot));
+        if (!columns.empty())
+            columns += ", ";
+        columns += upperCase(dot == std::string_view::npos ? item : item.substr(dot + 1));
+        at = end + 2;
+    }
+}
+
+std::string qualified(const std::string& schema, const std::string& name) {
+    return schema.empty() ? name : schema + "." + name;
+}
+
+// A failing DELETE means a child row still points at the row (ORA-02292); otherwise the parent
+// key is missing (ORA-02291).
+bool deletingParent(sqlite3* db) {
+    const auto* state = db ? detail::findState(db) : nullptr;
+    return state && state->lastWriteWasDelete();
+}
+
+} // namespace
+
+std::string oracleMessage(sqlite3* db, int resultCode) {
+    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(resultCode);
+    if (startsWith(message, "ORA-"))
+        return message;
+    constexpr std::string_view kUnique = "UNIQUE constraint failed: ";
+    constexpr std::string_view kNotNull = "NOT NULL constraint failed: ";
+    constexpr std::string_view kCheck = "CHECK constraint failed: ";
+    constexpr std::string_view kNoTable = "no such table: ";
+    constexpr std::string_view kNoColumn = "no such column: ";
+    if (startsWith(message, kUnique)) {
+        std::string table, columns;
+        splitColumns(std::string_view(message).substr(kUnique.size()), table, columns);
+        return "ORA-00001: unique constraint (" + qualified(schemaOf(db, table), table) + "." +
+               columns + ") violated";
+    }
+    if (startsWith(message, kNotNull)) {
+        std::string table, columns;
+        splitColumns(std::string_view(message).substr(kNotNull.size()), table, columns);
+        const std::string schema = schemaOf(db, table);
+        return "ORA-01400: cannot insert NULL into (" +
+               (schema.empty() ? std::string() : "\"" + schema + "\".") + "\"" + table + "\".\"" +
+               columns + "\")";
+    }
+    if (startsWith(message, "FOREIGN KEY constraint failed")) {
+        if (deletingParent(db))
+            return "ORA-02292: integrity constraint violated - child record found";
+        return "ORA-02291: integrity constraint violated - parent key not found";
+    }
+    if (startsWith(message, kCheck))
+        return "ORA-02290: check constraint (" + upperCase(message.substr(kCheck.size())) +
+               ") violated";
+    if (startsWith(message, kNoTable))
+        return "ORA-00942: table or view does not exist";
+    if (startsWith(message, kNoColumn))
+        return "ORA-00904: \"" + upperCase(message.substr(kNoColumn.size())) +
+               "\": invalid identifier";
+    if ((resultCode & 0xFF) == SQLITE_BUSY || (resultCode & 0xFF) == SQLITE_LOCKED)
+        return "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
+    return "ORA-00604: " + message;
+}
+
+} // namespace oracle

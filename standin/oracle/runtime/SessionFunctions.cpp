@@ -1,0 +1,125 @@
+// SYSDATE, USER, UID, sequences (NEXTVAL, CURRVAL) and SET ROLE: the functions that read or
+// change the session.
+#include "State.h"
+#include "Values.h"
+
+#include <cctype>
+
+namespace oracle::detail {
+namespace {
+
+// NEXTVAL is not deterministic: each row (and each call) takes a new number.
+constexpr const char* kNextValue =
+    "UPDATE main.ORA_SEQUENCES SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY "
+    "WHERE OWNER = ?1 AND NAME = ?2 RETURNING LAST_NUMBER";
+// Without an owner the sequence is looked up by name (the first owner in order).
+constexpr const char* kNextValueAnyOwner =
+    "UPDATE main.ORA_SEQUENCES SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY "
+    "WHERE rowid = (SELECT rowid FROM main.ORA_SEQUENCES WHERE NAME = ?1 ORDER BY OWNER LIMIT 1) "
+    "RETURNING LAST_NUMBER, OWNER";
+constexpr const char* kRolePassword = "SELECT PASSWORD FROM main.ORA_ROLES WHERE ROLE = ?1";
+
+std::string upperCase(std::string_view text) {
+    std::string result;
+    for (char c : text)
+        if (c != '"' && c != ' ')
+            result.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    return result;
+}
+
+struct SequenceName {
+    std::string owner;
+    std::string name;
+};
+
+SequenceName sequenceName(Call& c) {
+    if (c[0].isNull())
+        fail("ORA-02289: sequence does not exist");
+    const std::string text = upperCase(textOf(c[0], c.session));
+    const std::size_t dot = text.rfind('.');
+    if (dot == std::string::npos)
+        return {"", text};
+    return {text.substr(0, dot), text.substr(dot + 1)};
+}
+
+SqlValue oraNextval(Call& c) {
+    SequenceName sequence = sequenceName(c);
+    std::int64_t value = 0;
+    if (sequence.owner.empty()) {
+        auto next = c.state.statement(kNextValueAnyOwner);
+        next.bind(1, sequence.name);
+        if (!next.step())
+            fail("ORA-02289: sequence does not exist");
+        value = next.integer(0);
+        sequence.owner = next.text(1);
+        while (next.step()) {
+        }
+    } else {
+        auto next = c.state.statement(kNextValue);
+        next.bind(1, sequence.owner);
+        next.bind(2, sequence.name);
+        if (!next.step())
+            fail("ORA-02289: sequence does not exist");
+        value = next.integer(0);
+        while (next.step()) {
+        }
+    }
+    c.state.sequenceValues()[sequence.owner + "." + sequence.name] = value;
+    return value;
+}
+
+// CURRVAL: what NEXTVAL last gave in this session; an error before the first NEXTVAL.
+SqlValue oraCurrval(Call& c) {
+    const SequenceName sequence = sequenceName(c);
+    const auto& values = c.state.sequenceValues();
+    if (!sequence.owner.empty()) {
+        auto it = values.find(sequence.owner + "." + sequence.name);
+        if (it != values.end())
+            return it->second;
+    } else {
+        for (const auto& [key, value] : values)
+            if (key.size() > sequence.name.size() &&
+                key.compare(key.size() - sequence.name.size(), std::string::npos, sequence.name) ==
+                    0 &&
+                key[key.size() - sequence.name.size() - 1] == '.')
+                return value;
+    }
+    fail("ORA-08002: sequence " + sequence.name + ".CURRVAL is not yet defined in this session");
+}
+
+SqlValue oraSysdate(Call& c) {
+    return c.session.sysdate();
+}
+SqlValue oraUser(Call& c) {
+    return c.session.user;
+}
+SqlValue oraUid(Call& c) {
+    return c.session.uid;
+}
+
+// SET ROLE role IDENTIFIED BY password, checked against ORA_ROLES.
+SqlValue oraSetRole(Call& c) {
+    const std::string role = c[0].isNull() ? std::string() : upperCase(textOf(c[0], c.session));
+    const std::string password = c[1].isNull() ? std::string() : textOf(c[1], c.session);
+    auto find = c.state.statement(kRolePassword);
+    find.bind(1, role);
+    if (!find.step())
+        fail("ORA-01924: role '" + role + "' not granted or does not exist");
+    if (find.isNull(0) ? !password.empty() : find.text(0) != password)
+        fail("ORA-01979: missing or invalid password for role '" + role + "'");
+    return {};
+}
+
+constexpr FunctionSpec kFunctions[] = {
+    {"ora_sysdate", 0, 0, oraSysdate, false}, {"ora_user", 0, 0, oraUser, false},
+    {"ora_uid", 0, 0, oraUid, false},         {"ora_nextval", 1, 1, oraNextval, false},
+    {"ora_currval", 1, 1, oraCurrval, false}, {"ora_set_role", 2, 2, oraSetRole, false},
+};
+
+} // namespace
+
+std::span<const FunctionSpec> sessionFunctions() {
+    return kFunctions;
+}
+
+} // namespace oracle::detail

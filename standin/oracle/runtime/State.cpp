@@ -1,0 +1,117 @@
+// The registry of per-connection states and the statements the runtime keeps prepared.
+#include "State.h"
+
+#include <mutex>
+
+namespace oracle::detail {
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::unordered_map<sqlite3*, std::unique_ptr<ConnectionState>> states;
+};
+
+Registry& registry() {
+    static Registry instance;
+    return instance;
+}
+
+[[noreturn]] void failWith(sqlite3* db) {
+    throw Error(sqlite3_errmsg(db));
+}
+
+} // namespace
+
+StatementUse::~StatementUse() {
+    if (own_)
+        return;
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
+void StatementUse::bind(int index, std::string_view text) {
+    sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void StatementUse::bind(int index, std::int64_t value) {
+    sqlite3_bind_int64(statement_, index, value);
+}
+
+bool StatementUse::step() {
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    failWith(sqlite3_db_handle(statement_));
+}
+
+std::string StatementUse::text(int column) const {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return data ? std::string(data,
+                              static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                : std::string();
+}
+
+StatementUse ConnectionState::statement(const char* sql) {
+    if (keepStatements_) {
+        if (auto it = statements_.find(sql); it != statements_.end())
+            return StatementUse(it->second.get());
+    }
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, keepStatements_ ? SQLITE_PREPARE_PERSISTENT : 0, &raw,
+                           nullptr) != SQLITE_OK)
+        failWith(db_);
+    StatementHandle statement(raw);
+    if (!keepStatements_)
+        return StatementUse(std::move(statement));
+    sqlite3_stmt* kept = statement.get();
+    statements_.emplace(sql, std::move(statement));
+    return StatementUse(kept);
+}
+
+void ConnectionState::finalizeStatements() {
+    statements_.clear();
+}
+
+ConnectionState* findState(sqlite3* db) {
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    auto it = r.states.find(db);
+    return it == r.states.end() ? nullptr : it->second.get();
+}
+
+ConnectionState& createState(sqlite3* db) {
+    Registry& r = registry();
+    std::lock_guard guard(r.mutex);
+    auto& slot = r.states[db];
+    if (!slot)
+        slot = std::make_unique<ConnectionState>(db);
+    return *slot;
+}
+
+void releaseState(const ConnectionState* state) {
+    std::unique_ptr<ConnectionState> doomed;
+    {
+        Registry& r = registry();
+        std::lock_guard guard(r.mutex);
+        for (auto it = r.states.begin(); it != r.states.end(); ++it) {
+            if (it->second.get() == state) {
+                doomed = std::move(it->second);
+                r.states.erase(it);
+                break;
+            }
+        }
+    }
+}
+
+void execute(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string text = message ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        throw Error(text);
+    }
+}
+
+} // namespace oracle::detail

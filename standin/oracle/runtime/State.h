@@ -1,0 +1,107 @@
+#pragma once
+// Per-connection state of the runtime: the session, the prepared statements the functions run
+// and the values NEXTVAL gave. One state per connection, kept in a registry of this library.
+#include "Values.h"
+#include "oracle/Runtime.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace oracle::detail {
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// A prepared statement in use: reset and unbound when the use ends (a kept statement), or
+// finalized (a statement of its own).
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* kept) : statement_(kept) {}
+    explicit StatementUse(StatementHandle own) : own_(std::move(own)), statement_(own_.get()) {}
+    ~StatementUse();
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+    void bind(int index, std::string_view text);
+    void bind(int index, std::int64_t value);
+    // Steps once; true when a row is there.
+    bool step();
+    std::int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
+    std::string text(int column) const;
+    bool isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+
+private:
+    StatementHandle own_;
+    sqlite3_stmt* statement_;
+};
+
+class ConnectionState;
+
+// What a registered function's user data points to.
+struct BoundFunction {
+    ConnectionState* state;
+    FunctionBody body;
+    int minArgs;
+};
+
+class ConnectionState {
+public:
+    explicit ConnectionState(sqlite3* db) : db_(db) {}
+    ~ConnectionState() { finalizeStatements(); }
+    ConnectionState(const ConnectionState&) = delete;
+    ConnectionState& operator=(const ConnectionState&) = delete;
+
+    sqlite3* db() const { return db_; }
+    Session& session() { return session_; }
+
+    // The statement for sql. When statements are kept, it is prepared on first use and kept
+    // until finalizeStatements(); sql must then be a string literal (its address is the key).
+    StatementUse statement(const char* sql);
+    // Keeping statements is for connections whose owner finalizes them before closing
+    // (Connection does): a kept statement would make sqlite3_close() fail with SQLITE_BUSY.
+    void keepStatements() { keepStatements_ = true; }
+    // Finalizes the kept statements, so that the connection can close.
+    void finalizeStatements();
+
+    // CURRVAL: the last value NEXTVAL gave per "OWNER.NAME" in this session.
+    std::map<std::string, std::int64_t>& sequenceValues() { return sequenceValues_; }
+
+    // Whether the last writing statement started on the connection was a DELETE (tells a
+    // foreign key failure of a parent row from one of a child row).
+    bool lastWriteWasDelete() const { return lastWriteWasDelete_; }
+    void noteWrite(bool isDelete) { lastWriteWasDelete_ = isDelete; }
+
+    // Keeps the user data of a function registered on this connection.
+    BoundFunction* bind(FunctionBody body, int minArgs) {
+        return &functions_.emplace_back(BoundFunction{this, body, minArgs});
+    }
+
+private:
+    sqlite3* db_;
+    Session session_;
+    bool keepStatements_ = false;
+    bool lastWriteWasDelete_ = false;
+    std::unordered_map<const char*, StatementHandle> statements_;
+    std::map<std::string, std::int64_t> sequenceValues_;
+    std::deque<BoundFunction> functions_;
+};
+
+// The registry of the connections' states.
+ConnectionState* findState(sqlite3* db);
+// Creates the state of db; the registry owns it until releaseState.
+ConnectionState& createState(sqlite3* db);
+// Drops the state at that address if it is still registered.
+void releaseState(const ConnectionState* state);
+
+// Runs a statement without results on db; throws Error with the connection's message.
+void execute(sqlite3* db, const char* sql);
+
+} // namespace oracle::detail

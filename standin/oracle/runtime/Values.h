@@ -1,0 +1,81 @@
+#pragma once
+// Arguments and results of the runtime's SQL functions, and the implicit conversions Oracle
+// applies between text, numbers and dates.
+#include "oracle/Runtime.h"
+
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace oracle::detail {
+
+class ConnectionState;
+struct Number;
+struct DateTime;
+
+// One argument of a SQL function call.
+class Arg {
+public:
+    explicit Arg(sqlite3_value* value) : value_(value) {}
+    int type() const { return sqlite3_value_type(value_); }
+    // Oracle has no empty string: '' is NULL.
+    bool isNull() const;
+    bool isNumeric() const { return type() == SQLITE_INTEGER || type() == SQLITE_FLOAT; }
+    bool isText() const { return type() == SQLITE_TEXT; }
+    // A DATE travels as TEXT in the exact form "YYYY-MM-DD HH:MM:SS".
+    bool isDate() const;
+    std::string_view text() const;
+    sqlite3_value* raw() const { return value_; }
+
+private:
+    sqlite3_value* value_;
+};
+
+// A call of one of the runtime's functions on a connection.
+struct Call {
+    ConnectionState& state;
+    Session& session;
+    std::span<sqlite3_value*> argv;
+
+    std::size_t size() const { return argv.size(); }
+    Arg operator[](std::size_t i) const { return Arg(argv[i]); }
+    // True when any of the arguments is NULL (most Oracle functions then return NULL).
+    bool anyNull() const;
+};
+
+using FunctionBody = SqlValue (*)(Call&);
+
+// A scalar function as registered: its SQL name, how many arguments it takes (maxArgs -1: any
+// number) and whether SQLite may treat it as deterministic.
+struct FunctionSpec {
+    const char* name;
+    int minArgs;
+    int maxArgs;
+    FunctionBody body;
+    bool deterministic;
+};
+
+// The registration tables of the function groups.
+std::span<const FunctionSpec> arithmeticFunctions();
+std::span<const FunctionSpec> comparisonFunctions();
+std::span<const FunctionSpec> textFunctions();
+std::span<const FunctionSpec> conversionFunctions();
+std::span<const FunctionSpec> dateFunctions();
+std::span<const FunctionSpec> sessionFunctions();
+
+[[noreturn]] void fail(const std::string& message);
+
+// Sets the SQL result of a function; '' becomes NULL.
+void setResult(sqlite3_context* context, const SqlValue& value);
+// The value of an argument as the C++ side holds it; '' becomes NULL.
+SqlValue toSqlValue(sqlite3_value* value);
+
+// Implicit conversions, as Oracle applies them when a value of one type meets another.
+Number numberOf(Arg arg, const Session& session);    // ORA-01722 for text that is no number
+DateTime dateOf(Arg arg, const Session& session);    // ISO text or text in the NLS date format
+std::string textOf(Arg arg, const Session& session); // numbers and dates as TO_CHAR gives them
+
+} // namespace oracle::detail

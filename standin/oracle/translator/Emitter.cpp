@@ -1,0 +1,889 @@
+#include "Emitter.h"
+
+#include "Errors.h"
+#include "Functions.h"
+#include "OuterJoin.h"
+#include "SqlText.h"
+#include "oracle/Runtime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace oracle::translator {
+namespace {
+
+constexpr char kLoopFieldMark = '\x01';
+
+bool isWordName(const Expr& expr, std::string_view word) {
+    return expr.kind == ExprKind::Name && expr.parts.size() == 1 && !expr.parts[0].quoted &&
+           expr.parts[0].name == word;
+}
+
+bool isInteger(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool isComparison(const std::string& op) {
+    return op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=";
+}
+
+void splitConjuncts(const Expr& expr, std::vector<const Expr*>& conjuncts) {
+    if (expr.kind == ExprKind::Binary && expr.text == "AND") {
+        splitConjuncts(*expr.args[0], conjuncts);
+        splitConjuncts(*expr.args[1], conjuncts);
+    } else {
+        conjuncts.push_back(&expr);
+    }
+}
+
+bool hasAggregate(const Expr& expr) {
+    if (expr.kind == ExprKind::Call && expr.parts.size() == 1 && !expr.over) {
+        const auto info = builtinFunction(expr.parts[0].name);
+        if (info && info->kind == FunctionKind::Aggregate) {
+            return true;
+        }
+    }
+    return std::any_of(expr.args.begin(), expr.args.end(),
+                       [](const ExprPtr& arg) { return hasAggregate(*arg); });
+}
+
+bool isSchemaName(const Ident& ident) {
+    return std::find(kSchemas.begin(), kSchemas.end(), ident.name) != kSchemas.end();
+}
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            text += separator;
+        }
+        text += parts[i];
+    }
+    return text;
+}
+
+std::string tableName(const std::optional<Ident>& schema, const Ident& table) {
+    return (schema ? sqlIdentifier(*schema) + "." : std::string()) + sqlIdentifier(table);
+}
+
+} // namespace
+
+std::string loopFieldKey(std::size_t loop, std::string_view column) {
+    return std::string(1, kLoopFieldMark) + std::to_string(loop) + "." + std::string(column);
+}
+
+std::optional<LoopField> parseLoopFieldKey(std::string_view key) {
+    if (key.empty() || key[0] != kLoopFieldMark) {
+        return std::nullopt;
+    }
+    const std::size_t dot = key.find('.');
+    return LoopField{std::stoul(std::string(key.substr(1, dot - 1))),
+                     std::string(key.substr(dot + 1))};
+}
+
+Emitter::Emitter(std::string_view source, const Catalog& catalog,
+                 std::vector<std::string> loopVariables)
+    : source_(source), catalog_(catalog), loopVariables_(std::move(loopVariables)) {}
+
+EmittedSql Emitter::finish(std::string sql) {
+    EmittedSql result{std::move(sql), std::move(parameters_)};
+    parameters_.clear();
+    parameterIndex_.clear();
+    sequencesSeen_.clear();
+    return result;
+}
+
+std::string Emitter::parameter(const std::string& key) {
+    auto [it, inserted] = parameterIndex_.try_emplace(key, parameters_.size() + 1);
+    if (inserted) {
+        parameters_.push_back(key);
+    }
+    return "?" + std::to_string(it->second);
+}
+
+EmittedSql Emitter::statement(const Statement& statement) {
+    switch (statement.type) {
+    case StatementType::Select:
+        return finish(query(*statement.query, nullptr, {}));
+    case StatementType::Insert:
+        return finish(insert(*statement.insert));
+    case StatementType::Update:
+        return finish(update(*statement.update));
+    case StatementType::Delete:
+        return finish(remove(*statement.remove));
+    default:
+        unsupported("comando dentro de outro", statement.position);
+    }
+}
+
+EmittedSql Emitter::query(const Query& query) {
+    return finish(this->query(query, nullptr, {}));
+}
+
+EmittedSql Emitter::routineCall(const Expr& call) {
+    const Scope empty;
+    if (call.parts.size() < 2) {
+        unsupported("chamada de rotina sem esquema: " + call.parts[0].name, call.position);
+    }
+    return finish("SELECT " + routine(call, empty, Place::General));
+}
+
+// ----- DML -----
+
+std::vector<ColumnKind> Emitter::columnKinds(const TableRef& table,
+                                             const std::vector<Ident>& columns) const {
+    std::vector<ColumnKind> kinds;
+    kinds.reserve(columns.size());
+    for (const Ident& column : columns) {
+        kinds.push_back(catalog_.columnKind(table.schema ? table.schema->name : "", table.name.name,
+                                            column.name));
+    }
+    return kinds;
+}
+
+std::string Emitter::convertForColumn(ColumnKind kind, const Expr& value, std::string text) const {
+    if (value.kind == ExprKind::Null || (value.kind == ExprKind::String && value.text.empty())) {
+        return text;
+    }
+    if (kind == ColumnKind::Number && value.kind != ExprKind::Number) {
+        return "ora_implicit_number(" + text + ")";
+    }
+    if (kind == ColumnKind::Date && value.kind != ExprKind::DateLiteral) {
+        return "ora_implicit_date(" + text + ")";
+    }
+    return text;
+}
+
+std::string Emitter::insert(const InsertStatement& insert) {
+    if (insert.columns.empty()) {
+        unsupported("INSERT sem lista de colunas", insert.table.position);
+    }
+    const std::vector<ColumnKind> kinds = columnKinds(insert.table, insert.columns);
+    std::vector<std::string> columns;
+    for (const Ident& column : insert.columns) {
+        columns.push_back(sqlIdentifier(column));
+    }
+    std::string text = "INSERT INTO " + tableName(insert.table.schema, insert.table.name) + " (" +
+                       joined(columns, ", ") + ")";
+    if (insert.query) {
+        CoreOptions options;
+        options.insertKinds = &kinds;
+        return text + " " + query(*insert.query, nullptr, options);
+    }
+    const Scope empty;
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < insert.values.size(); ++i) {
+        const Expr& value = *insert.values[i];
+        std::string converted = expr(value, empty);
+        if (i < kinds.size()) {
+            converted = convertForColumn(kinds[i], value, std::move(converted));
+        }
+        values.push_back(std::move(converted));
+    }
+    return text + " VALUES (" + joined(values, ", ") + ")";
+}
+
+std::string Emitter::update(const UpdateStatement& update) {
+    Scope scope;
+    scope.bindings.push_back(
+        Binding{update.table.schema, update.table.name, update.table.alias, &update.table});
+    std::string text = "UPDATE " + tableName(update.table.schema, update.table.name);
+    if (update.table.alias) {
+        text += " AS " + sqlIdentifier(*update.table.alias);
+    }
+    std::vector<std::string> sets;
+    for (const Assignment& assignment : update.assignments) {
+        const ColumnKind kind =
+            catalog_.columnKind(update.table.schema ? update.table.schema->name : "",
+                                update.table.name.name, assignment.column.name);
+        sets.push_back(sqlIdentifier(assignment.column) + " = " +
+                       convertForColumn(kind, *assignment.value, expr(*assignment.value, scope)));
+    }
+    text += " SET " + joined(sets, ", ");
+    if (update.where) {
+        text += " WHERE " + expr(*update.where, scope);
+    }
+    return text;
+}
+
+std::string Emitter::remove(const DeleteStatement& remove) {
+    Scope scope;
+    scope.bindings.push_back(
+        Binding{remove.table.schema, remove.table.name, remove.table.alias, &remove.table});
+    std::string text = "DELETE FROM " + tableName(remove.table.schema, remove.table.name);
+    if (remove.table.alias) {
+        text += " AS " + sqlIdentifier(*remove.table.alias);
+    }
+    if (remove.where) {
+        text += " WHERE " + expr(*remove.where, scope);
+    }
+    return text;
+}
+
+// ----- queries -----
+
+std::string Emitter::query(const Query& query, const Scope* parent, const CoreOptions& options) {
+    if (query.core) {
+        return core(*query.core, query.orderBy, parent, options);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < query.arms.size(); ++i) {
+        if (i > 0) {
+            const std::string& op = query.operators[i - 1];
+            text += " " + (op == "MINUS" ? std::string("EXCEPT") : op) + " ";
+        }
+        const Query& arm = *query.arms[i];
+        CoreOptions armOptions = options;
+        armOptions.compoundArm = true;
+        if (arm.core && arm.orderBy.empty()) {
+            text += core(*arm.core, {}, parent, armOptions);
+        } else {
+            text += "SELECT * FROM (" + this->query(arm, parent, options) + ")";
+        }
+    }
+    if (!query.orderBy.empty()) {
+        text += " ORDER BY " + compoundOrderBy(query.orderBy);
+    }
+    return text;
+}
+
+std::string Emitter::orderItem(const OrderItem& item, const std::string& key) {
+    // Oracle sorts NULL as the largest value: last ascending, first descending.
+    std::string text = key;
+    if (item.descending) {
+        text += " DESC";
+    }
+    const bool nullsFirst =
+        item.nulls == NullsOrder::First || (item.nulls == NullsOrder::Default && item.descending);
+    text += nullsFirst ? " NULLS FIRST" : " NULLS LAST";
+    return text;
+}
+
+std::string Emitter::compoundOrderBy(const std::vector<OrderItem>& orderBy) {
+    std::vector<std::string> items;
+    const Scope empty;
+    for (const OrderItem& item : orderBy) {
+        const Expr& key = *item.expr;
+        std::string text;
+        if (key.kind == ExprKind::Name) {
+            text = sqlIdentifier(key.parts.back()); // a column of the result
+        } else {
+            text = expr(key, empty);
+        }
+        items.push_back(orderItem(item, text));
+    }
+    return joined(items, ", ");
+}
+
+std::string Emitter::tableReference(const TableRef& table, const Scope* parent) {
+    std::string text;
+    if (table.subquery) {
+        const bool saved = outerJoinMarksAllowed_;
+        outerJoinMarksAllowed_ = false;
+        text = "(" + query(*table.subquery, parent, {}) + ")";
+        outerJoinMarksAllowed_ = saved;
+    } else {
+        text = tableName(table.schema, table.name);
+    }
+    if (table.alias) {
+        text += " AS " + sqlIdentifier(*table.alias);
+    }
+    return text;
+}
+
+std::string Emitter::from(const SelectCore& core, Scope& scope, std::vector<const Expr*>& where) {
+    const bool ansiJoins = std::any_of(core.from.begin(), core.from.end(),
+                                       [](const FromItem& item) { return !item.joins.empty(); });
+    OuterJoinPlan plan = planOuterJoins(scope, where, catalog_);
+    if (plan.any && ansiJoins) {
+        unsupported("(+) junto com JOIN", plan.on[plan.order.back()].front()->position);
+    }
+    where = plan.where;
+    if (!plan.any) {
+        std::vector<std::string> items;
+        for (const FromItem& item : core.from) {
+            std::string text = tableReference(item.table, scope.parent);
+            for (const JoinClause& join : item.joins) {
+                text += join.type == JoinType::Left    ? " LEFT JOIN "
+                        : join.type == JoinType::Cross ? " CROSS JOIN "
+                                                       : " JOIN ";
+                text += tableReference(join.table, scope.parent);
+                if (join.on) {
+                    text += " ON " + expr(*join.on, scope);
+                }
+            }
+            items.push_back(std::move(text));
+        }
+        return joined(items, ", ");
+    }
+    std::string text;
+    bool first = true;
+    for (std::size_t index : plan.order) {
+        const Binding& binding = scope.bindings[index];
+        const std::string table = tableReference(*binding.source, scope.parent);
+        if (!plan.optional[index]) {
+            text += (first ? "" : ", ") + table;
+        } else {
+            std::vector<std::string> conditions;
+            outerJoinMarksAllowed_ = true;
+            for (const Expr* condition : plan.on[index]) {
+                conditions.push_back(expr(*condition, scope));
+            }
+            outerJoinMarksAllowed_ = false;
+            text += " LEFT JOIN " + table + " ON " + joined(conditions, " AND ");
+        }
+        first = false;
+    }
+    return text;
+}
+
+std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& orderBy,
+                          const Scope* parent, const CoreOptions& options) {
+    const bool savedMarks = outerJoinMarksAllowed_;
+    outerJoinMarksAllowed_ = false;
+
+    Scope scope;
+    scope.parent = parent;
+    for (const FromItem& item : core.from) {
+        scope.bindings.push_back(
+            Binding{item.table.schema, item.table.name, item.table.alias, &item.table});
+        for (const JoinClause& join : item.joins) {
+            scope.bindings.push_back(
+                Binding{join.table.schema, join.table.name, join.table.alias, &join.table});
+        }
+    }
+
+    // ROWNUM filters among the top-level AND terms of WHERE become a row limit.
+    std::vector<const Expr*> where;
+    if (core.where) {
+        splitConjuncts(*core.where, where);
+    }
+    std::optional<std::string> limit;
+    for (auto it = where.begin(); it != where.end();) {
+        const Expr& term = **it;
+        if (term.kind != ExprKind::Binary || !isComparison(term.text) ||
+            (!isWordName(*term.args[0], "ROWNUM") && !isWordName(*term.args[1], "ROWNUM"))) {
+            ++it;
+            continue;
+        }
+        if (limit) {
+            unsupported("mais de uma condição ROWNUM", term.position);
+        }
+        std::string op = term.text;
+        const Expr* value = term.args[1].get();
+        if (!isWordName(*term.args[0], "ROWNUM")) {
+            value = term.args[0].get();
+            op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+        }
+        const bool literal = value->kind == ExprKind::Number && isInteger(value->text);
+        const bool bound = value->kind == ExprKind::Parameter;
+        if ((!literal && !bound) || (op != "=" && op != "<" && op != "<=") ||
+            (op == "=" && bound)) {
+            unsupported("ROWNUM " + op + " que não seja com número inteiro", term.position);
+        }
+        if (bound) {
+            const std::string index = parameter(value->text);
+            limit = op == "<=" ? index : "(" + index + " - 1)";
+        } else {
+            const long long number = std::stoll(value->text);
+            if (op == "=") {
+                limit = number == 1 ? "1" : "0";
+            } else {
+                limit = std::to_string(std::max(0LL, op == "<=" ? number : number - 1));
+            }
+        }
+        it = where.erase(it);
+    }
+    if (limit) {
+        const bool aggregate =
+            std::any_of(core.items.begin(), core.items.end(),
+                        [](const SelectItem& item) { return hasAggregate(*item.expr); });
+        if (core.distinct || !core.groupBy.empty() || core.having || aggregate) {
+            unsupported("ROWNUM com DISTINCT, GROUP BY ou agregação", core.position);
+        }
+    }
+
+    // The select list first: sequences are numbered in the order Oracle evaluates them.
+    std::vector<std::string> items;
+    std::vector<std::string> names;
+    bool star = false;
+    for (std::size_t i = 0; i < core.items.size(); ++i) {
+        const SelectItem& item = core.items[i];
+        if (item.expr->kind == ExprKind::Star) {
+            star = true;
+            std::string text;
+            for (const Ident& part : item.expr->parts) {
+                text += sqlIdentifier(part) + ".";
+            }
+            items.push_back(text + "*");
+            names.emplace_back();
+            continue;
+        }
+        std::string text = expr(*item.expr, scope, Place::SelectList);
+        if (options.insertKinds && i < options.insertKinds->size()) {
+            text = convertForColumn((*options.insertKinds)[i], *item.expr, std::move(text));
+        }
+        items.push_back(std::move(text));
+        names.push_back(outputName(item, scope));
+    }
+
+    std::string tail = " FROM " + from(core, scope, where);
+    if (!where.empty()) {
+        std::vector<std::string> conditions;
+        outerJoinMarksAllowed_ = true; // (+) on a table joined to nothing is a plain filter
+        for (const Expr* condition : where) {
+            conditions.push_back(expr(*condition, scope));
+        }
+        outerJoinMarksAllowed_ = false;
+        tail += " WHERE " + joined(conditions, " AND ");
+    }
+    if (!core.groupBy.empty()) {
+        tail += " GROUP BY " + list(core.groupBy, scope, Place::General);
+    }
+    if (core.having) {
+        tail += " HAVING " + expr(*core.having, scope);
+    }
+    const std::string head = core.distinct ? "SELECT DISTINCT " : "SELECT ";
+
+    std::string text;
+    if (!limit || orderBy.empty()) {
+        std::vector<std::string> columns;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            columns.push_back(names[i].empty() ? items[i] : items[i] + " " + sqlAlias(names[i]));
+        }
+        text = head + joined(columns, ", ") + tail;
+        if (!orderBy.empty()) {
+            std::vector<std::string> keys;
+            for (const OrderItem& item : orderBy) {
+                keys.push_back(orderItem(item, expr(*item.expr, scope)));
+            }
+            text += " ORDER BY " + joined(keys, ", ");
+        }
+        if (limit) {
+            text += " LIMIT " + *limit;
+            if (options.compoundArm) {
+                text = "SELECT * FROM (" + text + " OFFSET 0)";
+            }
+        }
+    } else {
+        // Oracle numbers the rows before it sorts them: limit an inner select, sort outside.
+        if (star) {
+            unsupported("ROWNUM com ORDER BY e *", core.position);
+        }
+        std::vector<std::string> inner;
+        std::vector<std::string> outer;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::string column = "C$" + std::to_string(i + 1);
+            inner.push_back(items[i] + " " + sqlAlias(column));
+            outer.push_back(sqlIdentifier(Ident{column, true}) + " " + sqlAlias(names[i]));
+        }
+        std::vector<std::string> keys;
+        for (const OrderItem& item : orderBy) {
+            const Expr& key = *item.expr;
+            std::optional<std::size_t> column;
+            if (key.kind == ExprKind::Number && isInteger(key.text)) {
+                const std::size_t position = std::stoul(key.text);
+                if (position >= 1 && position <= items.size()) {
+                    column = position - 1;
+                }
+            } else if (key.kind == ExprKind::Name && key.parts.size() == 1) {
+                const auto found = std::find(names.begin(), names.end(), key.parts[0].name);
+                if (found != names.end()) {
+                    column = static_cast<std::size_t>(found - names.begin());
+                }
+            }
+            std::string reference;
+            if (column) {
+                reference = "C$" + std::to_string(*column + 1);
+            } else {
+                reference = "O$" + std::to_string(keys.size() + 1);
+                inner.push_back(expr(key, scope) + " " + sqlAlias(reference));
+            }
+            keys.push_back(orderItem(item, sqlIdentifier(Ident{reference, true})));
+        }
+        // OFFSET 0 keeps SQLite from moving the outer ORDER BY before the LIMIT.
+        text = "SELECT " + joined(outer, ", ") + " FROM (" + head + joined(inner, ", ") + tail +
+               " LIMIT " + *limit + " OFFSET 0) ORDER BY " + joined(keys, ", ");
+    }
+    outerJoinMarksAllowed_ = savedMarks;
+    return text;
+}
+
+std::string Emitter::outputName(const SelectItem& item, const Scope& scope) const {
+    if (item.alias) {
+        return item.alias->name;
+    }
+    const Expr& expr = *item.expr;
+    if (expr.kind == ExprKind::Name && classify(expr, scope) != NameKind::Routine) {
+        return expr.parts.back().name;
+    }
+    return expressionColumnName(source_.substr(expr.begin, expr.end - expr.begin));
+}
+
+// ----- expressions -----
+
+std::string Emitter::list(const std::vector<ExprPtr>& items, const Scope& scope, Place place,
+                          std::size_t first) {
+    std::vector<std::string> texts;
+    for (std::size_t i = first; i < items.size(); ++i) {
+        texts.push_back(expr(*items[i], scope, place));
+    }
+    return joined(texts, ", ");
+}
+
+std::string Emitter::expr(const Expr& e, const Scope& scope, Place place) {
+    switch (e.kind) {
+    case ExprKind::Number:
+        return sqlNumber(e.text);
+    case ExprKind::String:
+        return e.text.empty() ? "NULL" : sqlString(e.text); // Oracle: '' is NULL
+    case ExprKind::Null:
+        return "NULL";
+    case ExprKind::Parameter:
+        return parameter(e.text);
+    case ExprKind::Name:
+        return name(e, scope, place);
+    case ExprKind::Star:
+        unsupported("* fora da lista de colunas", e.position);
+    case ExprKind::Unary: {
+        const Expr& operand = *e.args[0];
+        if (e.text == "NOT") {
+            return "(NOT " + expr(operand, scope, place) + ")";
+        }
+        if (e.text == "+") {
+            return expr(operand, scope, place);
+        }
+        if (operand.kind == ExprKind::Number) {
+            return "-" + sqlNumber(operand.text);
+        }
+        return "ora_neg(" + expr(operand, scope, place) + ")";
+    }
+    case ExprKind::Binary:
+        return binary(e, scope, place);
+    case ExprKind::Like: {
+        std::string text = "(" + expr(*e.args[0], scope, place) +
+                           (e.negated ? " NOT LIKE " : " LIKE ") + expr(*e.args[1], scope, place);
+        if (e.args.size() > 2) {
+            text += " ESCAPE " + expr(*e.args[2], scope, place);
+        }
+        return text + ")";
+    }
+    case ExprKind::Between:
+        return "(" + expr(*e.args[0], scope, place) + (e.negated ? " NOT BETWEEN " : " BETWEEN ") +
+               expr(*e.args[1], scope, place) + " AND " + expr(*e.args[2], scope, place) + ")";
+    case ExprKind::InList:
+        return "(" + expr(*e.args[0], scope, place) + (e.negated ? " NOT IN (" : " IN (") +
+               list(e.args, scope, place, 1) + "))";
+    case ExprKind::InQuery: {
+        const std::string value = expr(*e.args[0], scope, place);
+        const bool saved = outerJoinMarksAllowed_;
+        const std::string sub = query(*e.query, &scope, {});
+        outerJoinMarksAllowed_ = saved;
+        return "(" + value + (e.negated ? " NOT IN (" : " IN (") + sub + "))";
+    }
+    case ExprKind::IsNull:
+        return "(" + expr(*e.args[0], scope, place) + (e.negated ? " IS NOT NULL)" : " IS NULL)");
+    case ExprKind::Exists:
+    case ExprKind::ScalarQuery: {
+        const bool saved = outerJoinMarksAllowed_;
+        const std::string sub = query(*e.query, &scope, {});
+        outerJoinMarksAllowed_ = saved;
+        return (e.kind == ExprKind::Exists ? "EXISTS (" : "(") + sub + ")";
+    }
+    case ExprKind::Case: {
+        std::string text = "CASE";
+        std::size_t i = 0;
+        if (e.hasOperand) {
+            text += " " + expr(*e.args[0], scope, place);
+            i = 1;
+        }
+        const std::size_t whenEnd = e.hasElse ? e.args.size() - 1 : e.args.size();
+        for (; i + 1 < whenEnd; i += 2) {
+            text += " WHEN " + expr(*e.args[i], scope, place) + " THEN " +
+                    expr(*e.args[i + 1], scope, place);
+        }
+        if (e.hasElse) {
+            text += " ELSE " + expr(*e.args.back(), scope, place);
+        }
+        return text + " END";
+    }
+    case ExprKind::Call:
+        return call(e, scope, place);
+    case ExprKind::Cast:
+        return cast(e, scope, place);
+    case ExprKind::Interval:
+        return interval(e);
+    case ExprKind::Trim:
+        if (e.text.empty()) {
+            return "ora_trim(" + expr(*e.args[0], scope, place) + ")";
+        }
+        return "ora_trim3(" + sqlString(e.text) + ", " +
+               (e.hasOperand ? expr(*e.args[0], scope, place) : std::string("' '")) + ", " +
+               expr(*e.args.back(), scope, place) + ")";
+    case ExprKind::DateLiteral:
+        return dateLiteral(e);
+    }
+    unsupported("expressão", e.position);
+}
+
+std::string Emitter::binary(const Expr& e, const Scope& scope, Place place) {
+    const std::string left = expr(*e.args[0], scope, place);
+    const std::string right = expr(*e.args[1], scope, place);
+    const std::string& op = e.text;
+    if (op == "+") {
+        return "ora_add(" + left + ", " + right + ")";
+    }
+    if (op == "-") {
+        return "ora_sub(" + left + ", " + right + ")";
+    }
+    if (op == "*") {
+        return "ora_mul(" + left + ", " + right + ")";
+    }
+    if (op == "/") {
+        return "ora_div(" + left + ", " + right + ")";
+    }
+    if (op == "||") {
+        return "ora_concat(" + left + ", " + right + ")";
+    }
+    return "(" + left + " " + op + " " + right + ")"; // comparisons, AND, OR
+}
+
+std::optional<std::size_t> Emitter::loopVariable(const Ident& ident) const {
+    for (std::size_t i = loopVariables_.size(); i > 0; --i) {
+        if (loopVariables_[i - 1] == ident.name) {
+            return i - 1;
+        }
+    }
+    return std::nullopt;
+}
+
+Emitter::NameKind Emitter::classify(const Expr& e, const Scope& scope) const {
+    const auto& parts = e.parts;
+    if (parts.size() == 1) {
+        const Ident& only = parts[0];
+        if (!only.quoted && (only.name == "SYSDATE" || only.name == "USER" || only.name == "UID" ||
+                             only.name == "ROWNUM")) {
+            return NameKind::Pseudo;
+        }
+        return NameKind::Column;
+    }
+    const Ident& last = parts.back();
+    if (!last.quoted && (last.name == "NEXTVAL" || last.name == "CURRVAL")) {
+        return NameKind::Sequence;
+    }
+    if (parts.size() == 2) {
+        if (qualifierVisible(&scope, parts[0])) {
+            return NameKind::Column;
+        }
+        if (loopVariable(parts[0])) {
+            return NameKind::LoopField;
+        }
+        return isSchemaName(parts[0]) ? NameKind::Routine : NameKind::Column;
+    }
+    return parts.size() == 3 && tableVisible(&scope, parts[0], parts[1]) ? NameKind::Column
+                                                                         : NameKind::Routine;
+}
+
+std::string Emitter::name(const Expr& e, const Scope& scope, Place place) {
+    if (e.outerJoin && !outerJoinMarksAllowed_) {
+        unsupported("(+) fora de condição de junção no WHERE", e.position);
+    }
+    if (e.parts.size() > 3) {
+        unsupported("nome com mais de três partes", e.position);
+    }
+    switch (classify(e, scope)) {
+    case NameKind::Pseudo: {
+        const std::string& word = e.parts[0].name;
+        if (word == "SYSDATE") {
+            return "ora_sysdate()";
+        }
+        if (word == "USER") {
+            return "ora_user()";
+        }
+        if (word == "UID") {
+            return "ora_uid()";
+        }
+        if (place != Place::SelectList) {
+            unsupported("ROWNUM fora da lista de colunas e de filtro simples do WHERE", e.position);
+        }
+        return "ROW_NUMBER() OVER ()";
+    }
+    case NameKind::Sequence: {
+        if (e.parts.size() > 3) {
+            unsupported("sequência com nome inválido", e.position);
+        }
+        std::string key;
+        for (std::size_t i = 0; i + 1 < e.parts.size(); ++i) {
+            key += (i > 0 ? "." : "") + e.parts[i].name;
+        }
+        const bool currval = e.parts.back().name == "CURRVAL";
+        // One NEXTVAL per row however often the statement names the sequence.
+        const bool first = sequencesSeen_.insert(key).second;
+        return (currval || !first ? "ora_currval(" : "ora_nextval(") + sqlString(key) + ")";
+    }
+    case NameKind::LoopField:
+        return parameter(loopFieldKey(*loopVariable(e.parts[0]), e.parts[1].name));
+    case NameKind::Routine:
+        return routine(e, scope, place);
+    case NameKind::Column:
+        break;
+    }
+    if (e.parts.size() == 1 && !e.parts[0].quoted && loopVariable(e.parts[0])) {
+        unsupported("variável de laço sem coluna: " + e.parts[0].name, e.position);
+    }
+    std::vector<std::string> parts;
+    for (const Ident& part : e.parts) {
+        parts.push_back(sqlIdentifier(part));
+    }
+    return joined(parts, ".");
+}
+
+std::string Emitter::routine(const Expr& e, const Scope& scope, Place place) {
+    std::vector<std::string> parts;
+    for (const Ident& part : e.parts) {
+        parts.push_back(part.name);
+    }
+    std::vector<std::string> arguments;
+    for (std::size_t i = 0; i < e.args.size(); ++i) {
+        const std::string& argumentName = i < e.argNames.size() ? e.argNames[i] : std::string();
+        if (!argumentName.empty()) {
+            arguments.push_back(sqlString("=>" + argumentName));
+        }
+        arguments.push_back(expr(*e.args[i], scope, place));
+    }
+    if (e.distinct || e.starArg || e.over) {
+        unsupported("DISTINCT, * ou OVER em rotina " + joined(parts, "."), e.position);
+    }
+    return routineFunctionName(joined(parts, ".")) + "(" + joined(arguments, ", ") + ")";
+}
+
+std::string Emitter::call(const Expr& e, const Scope& scope, Place place) {
+    if (e.parts.size() > 1) {
+        if (e.parts.size() > 3) {
+            unsupported("nome com mais de três partes", e.position);
+        }
+        return routine(e, scope, place);
+    }
+    const std::string& functionName = e.parts[0].name;
+    const auto info = builtinFunction(functionName);
+    if (!info || e.parts[0].quoted) {
+        unsupported("função " + functionName, e.position);
+    }
+    if (std::any_of(e.argNames.begin(), e.argNames.end(),
+                    [](const std::string& argument) { return !argument.empty(); })) {
+        unsupported("argumento nomeado em " + functionName, e.position);
+    }
+    const std::size_t count = e.starArg ? 1 : e.args.size();
+    if (count < info->minArguments || count > info->maxArguments) {
+        unsupported("número de argumentos de " + functionName, e.position);
+    }
+    if (e.starArg && functionName != "COUNT") {
+        unsupported(functionName + "(*)", e.position);
+    }
+    if (e.distinct && info->kind != FunctionKind::Aggregate) {
+        unsupported("DISTINCT em " + functionName, e.position);
+    }
+    if (e.over && info->kind == FunctionKind::Scalar) {
+        unsupported(functionName + " com OVER", e.position);
+    }
+    if (!e.over && info->kind == FunctionKind::Ranking) {
+        unsupported(functionName + " sem OVER", e.position);
+    }
+    std::string text = std::string(info->sqliteName) + "(";
+    if (e.distinct) {
+        text += "DISTINCT ";
+    }
+    text += e.starArg ? std::string("*") : list(e.args, scope, place);
+    text += ")";
+    if (e.over) {
+        text += " OVER (" + window(*e.over, scope) + ")";
+    }
+    return text;
+}
+
+std::string Emitter::window(const WindowSpec& spec, const Scope& scope) {
+    std::string text;
+    if (!spec.partitionBy.empty()) {
+        text += "PARTITION BY " + list(spec.partitionBy, scope, Place::General);
+    }
+    if (!spec.orderBy.empty()) {
+        std::vector<std::string> keys;
+        for (const OrderItem& item : spec.orderBy) {
+            keys.push_back(orderItem(item, expr(*item.expr, scope)));
+        }
+        text += (text.empty() ? "" : " ") + std::string("ORDER BY ") + joined(keys, ", ");
+    }
+    return text;
+}
+
+std::string Emitter::cast(const Expr& e, const Scope& scope, Place place) {
+    const std::string value = expr(*e.args[0], scope, place);
+    const std::string& type = e.text;
+    const auto& typeArgs = e.typeArgs;
+    if (type == "NUMBER" || type == "NUMERIC" || type == "DECIMAL" || type == "INTEGER" ||
+        type == "INT") {
+        if (typeArgs.size() > 2 || ((type == "INTEGER" || type == "INT") && !typeArgs.empty())) {
+            unsupported("CAST AS " + type + " com argumentos inválidos", e.position);
+        }
+        const bool integer = type == "INTEGER" || type == "INT";
+        const std::string precision = typeArgs.empty() ? "NULL" : sqlNumber(typeArgs[0]);
+        const std::string scale =
+            integer ? "0" : (typeArgs.size() > 1 ? sqlNumber(typeArgs[1]) : "NULL");
+        return "ora_cast_number(" + value + ", " + precision + ", " + scale + ")";
+    }
+    if (type == "VARCHAR2" || type == "VARCHAR" || type == "CHAR" || type == "NVARCHAR2" ||
+        type == "NCHAR") {
+        if (typeArgs.size() > 1 || (typeArgs.empty() && type != "CHAR" && type != "NCHAR")) {
+            unsupported("CAST AS " + type + " sem tamanho", e.position);
+        }
+        return "ora_cast_char(" + value + ", " + (typeArgs.empty() ? "1" : sqlNumber(typeArgs[0])) +
+               ")";
+    }
+    if (type == "DATE" && typeArgs.empty()) {
+        return "ora_cast_date(" + value + ")";
+    }
+    unsupported("CAST AS " + type, e.position);
+}
+
+std::string Emitter::interval(const Expr& e) {
+    // A day-to-second interval is a number of days, so date + interval is date arithmetic.
+    const std::string& text = e.text;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value)) {
+        unsupported("INTERVAL '" + text + "'", e.position);
+    }
+    double perDay = 1;
+    if (e.unit == "HOUR") {
+        perDay = 24;
+    } else if (e.unit == "MINUTE") {
+        perDay = 24 * 60;
+    } else if (e.unit == "SECOND") {
+        perDay = 24 * 60 * 60;
+    }
+    if (perDay == 1) {
+        return "(" + sqlNumber(text) + ")";
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value / perDay);
+    std::string days(buffer);
+    if (days.find_first_of(".eE") == std::string::npos) {
+        days += ".0";
+    }
+    return "(" + days + ")";
+}
+
+std::string Emitter::dateLiteral(const Expr& e) {
+    const std::string& text = e.text;
+    const bool valid = text.size() == 10 && text[4] == '-' && text[7] == '-' &&
+                       isInteger(text.substr(0, 4)) && isInteger(text.substr(5, 2)) &&
+                       isInteger(text.substr(8, 2));
+    if (!valid) {
+        unsupported("DATE '" + text + "' fora do formato AAAA-MM-DD", e.position);
+    }
+    return sqlString(text + " 00:00:00");
+}
+
+} // namespace oracle::translator

@@ -1,0 +1,97 @@
+#pragma once
+// Writes the SQLite text of a parsed statement: Oracle's functions and operators become the
+// runtime's ora_ functions, parameters become ?N, pseudo-columns and sequences become function
+// calls, ROWNUM filters become LIMIT, (+) joins become LEFT JOINs, and values written into
+// NUMBER and DATE columns get Oracle's implicit conversion.
+#include "Ast.h"
+#include "Scope.h"
+#include "oracle/Translator.h"
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace oracle::translator {
+
+struct EmittedSql {
+    std::string sql;
+    // Key of ?i at index i-1: a parameter name, or a loop field (see loopFieldKey).
+    std::vector<std::string> parameters;
+};
+
+// Parameter key of column `column` of the current row of the block's loop number `loop`.
+std::string loopFieldKey(std::size_t loop, std::string_view column);
+struct LoopField {
+    std::size_t loop;
+    std::string column;
+};
+std::optional<LoopField> parseLoopFieldKey(std::string_view key);
+
+class Emitter {
+public:
+    // source: the whole text the statement was parsed from (for the names Oracle gives
+    // unaliased columns). loopVariables: the block's FOR variables in scope, outermost first.
+    Emitter(std::string_view source, const Catalog& catalog,
+            std::vector<std::string> loopVariables = {});
+
+    EmittedSql statement(const Statement& statement); // SELECT, INSERT, UPDATE, DELETE
+    EmittedSql query(const Query& query);
+    EmittedSql routineCall(const Expr& call); // "SELECT routine(args)"
+
+private:
+    enum class Place { General, SelectList };
+    enum class NameKind { Column, Pseudo, Sequence, LoopField, Routine };
+
+    struct CoreOptions {
+        const std::vector<ColumnKind>* insertKinds = nullptr; // INSERT ... SELECT targets
+        bool compoundArm = false;
+    };
+
+    EmittedSql finish(std::string sql);
+    std::string parameter(const std::string& key);
+
+    std::string insert(const InsertStatement& insert);
+    std::string update(const UpdateStatement& update);
+    std::string remove(const DeleteStatement& remove);
+
+    std::string query(const Query& query, const Scope* parent, const CoreOptions& options);
+    std::string core(const SelectCore& core, const std::vector<OrderItem>& orderBy,
+                     const Scope* parent, const CoreOptions& options);
+    std::string from(const SelectCore& core, Scope& scope, std::vector<const Expr*>& where);
+    std::string tableReference(const TableRef& table, const Scope* parent);
+    std::string orderItem(const OrderItem& item, const std::string& key);
+    std::string compoundOrderBy(const std::vector<OrderItem>& orderBy);
+
+    std::string expr(const Expr& expr, const Scope& scope, Place place = Place::General);
+    std::string name(const Expr& expr, const Scope& scope, Place place);
+    NameKind classify(const Expr& expr, const Scope& scope) const;
+    std::string call(const Expr& expr, const Scope& scope, Place place);
+    std::string routine(const Expr& expr, const Scope& scope, Place place);
+    std::string binary(const Expr& expr, const Scope& scope, Place place);
+    std::string cast(const Expr& expr, const Scope& scope, Place place);
+    std::string interval(const Expr& expr);
+    std::string dateLiteral(const Expr& expr);
+    std::string window(const WindowSpec& spec, const Scope& scope);
+    std::string list(const std::vector<ExprPtr>& items, const Scope& scope, Place place,
+                     std::size_t first = 0);
+
+    std::string outputName(const SelectItem& item, const Scope& scope) const;
+    std::string convertForColumn(ColumnKind kind, const Expr& value, std::string text) const;
+    std::vector<ColumnKind> columnKinds(const TableRef& table,
+                                        const std::vector<Ident>& columns) const;
+    std::optional<std::size_t> loopVariable(const Ident& ident) const;
+
+    std::string_view source_;
+    const Catalog& catalog_;
+    std::vector<std::string> loopVariables_;
+    std::map<std::string, std::size_t> parameterIndex_;
+    std::vector<std::string> parameters_;
+    std::set<std::string> sequencesSeen_;
+    bool outerJoinMarksAllowed_ = false;
+};
+
+} // namespace oracle::translator

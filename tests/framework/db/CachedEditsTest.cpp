@@ -1,0 +1,156 @@
+// Cached edits: append/edit + setField + post send one INSERT or UPDATE naming exactly the fields
+// set (UPDATE keyed only by the key fields' old values) and keep the cache in step.
+#include "DbFixture.h"
+
+namespace korva::db::test {
+namespace {
+
+class CachedEditsTest : public DbTest {
+protected:
+    CachedEditsTest() {
+        // Two rows that differ only in their key: the UPDATE must touch one of them.
+        execRaw(demo.handle(), "INSERT INTO KORVA.TESTE_ITEM (CODIGO, NOME, VALOR, GRUPO) "
+                               "VALUES (7, 'Gêmeo', 1, 9), (8, 'Gêmeo', 1, 9)");
+        items.setUpdateTable("KORVA.TESTE_ITEM", {"CODIGO"});
+        items.open();
+    }
+
+    Variant stored(int code, const std::string& column) {
+        Query query(database, "SELECT " + column + " FROM KORVA.TESTE_ITEM WHERE CODIGO = :c");
+        query.setInteger("c", code);
+        query.open();
+        EXPECT_EQ(query.recordCount(), 1) << "item " << code;
+        return query.field(0).value();
+    }
+
+    Query items{database, "SELECT CODIGO, NOME, VALOR, ORIGEM, GRUPO FROM KORVA.TESTE_ITEM "
+                          "WHERE GRUPO = 9 ORDER BY CODIGO"};
+};
+
+TEST_F(CachedEditsTest, AppendInsertsOnlyTheFieldsSet) {
+    items.append();
+    items.setField("codigo", 9);
+    items.setField("NOME", "Novo");
+    items.setField("GRUPO", 9);
+    EXPECT_EQ(items.fieldByName("NOME").asString(), "Novo"); // pending values read back
+    items.post();
+    EXPECT_EQ(items.rowsAffected(), 1);
+
+    EXPECT_EQ(stored(9, "NOME"), Variant("Novo"));
+    EXPECT_EQ(stored(9, "ORIGEM"), Variant("PADRAO")); // not named: the default applied
+    EXPECT_TRUE(stored(9, "VALOR").isNull());
+
+    ASSERT_EQ(items.recordCount(), 3);
+    EXPECT_EQ(items.recNo(), 2);
+    EXPECT_EQ(items.fieldByName("CODIGO").asInteger(), 9);
+    EXPECT_TRUE(items.fieldByName("ORIGEM").isNull()); // the cache holds what was sent
+}
+
+TEST_F(CachedEditsTest, EditUpdatesOnlyTheFieldsSetOfTheKeyedRow) {
+    execRaw(demo.handle(), "UPDATE KORVA.TESTE_ITEM SET ORIGEM = 'OUTRA' WHERE CODIGO = 7");
+    ASSERT_TRUE(items.locate("CODIGO", 7));
+    items.edit();
+    items.setField("VALOR", 2.5);
+    items.setField("NOME", "Alterado");
+    items.post();
+    EXPECT_EQ(items.rowsAffected(), 1);
+
+    EXPECT_EQ(stored(7, "NOME"), Variant("Alterado"));
+    EXPECT_EQ(stored(7, "VALOR"), Variant(2.5));
+    EXPECT_EQ(stored(7, "ORIGEM"), Variant("OUTRA")); // changed elsewhere, not overwritten
+    EXPECT_EQ(stored(8, "NOME"), Variant("Gêmeo"));   // same values, other key: untouched
+    EXPECT_EQ(items.fieldByName("NOME").asString(), "Alterado");
+}
+
+TEST_F(CachedEditsTest, EditOfTheKeyUsesTheOldKeyValue) {
+    items.edit(); // first row, code 7
+    items.setField("CODIGO", 70);
+    items.post();
+    EXPECT_EQ(stored(70, "NOME"), Variant("Gêmeo"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) N FROM KORVA.TESTE_ITEM WHERE CODIGO = 7"),
+              Variant(std::int64_t{0}));
+    EXPECT_EQ(items.fieldByName("CODIGO").asInteger(), 70);
+}
+
+TEST_F(CachedEditsTest, FailedPostLeavesCacheAndTableUnchanged) {
+    items.append();
+    items.setField("CODIGO", 8); // duplicate key
+    items.setField("NOME", "Duplicado");
+    EXPECT_THROW(items.post(), DatabaseError);
+    items.cancel();
+    EXPECT_EQ(items.recordCount(), 2);
+    EXPECT_EQ(stored(8, "NOME"), Variant("Gêmeo"));
+
+    items.last();
+    items.edit();
+    items.setField("GRUPO", Variant()); // NOT NULL
+    EXPECT_THROW(items.post(), DatabaseError);
+    items.cancel();
+    EXPECT_EQ(items.fieldByName("GRUPO").asInteger(), 9);
+    EXPECT_EQ(stored(8, "GRUPO"), Variant(std::int64_t{9}));
+
+    // the query still works after the failures
+    items.edit();
+    items.setField("NOME", "Depois");
+    items.post();
+    EXPECT_EQ(stored(8, "NOME"), Variant("Depois"));
+}
+
+TEST_F(CachedEditsTest, UpdateOfARowGoneFromTheTableFails) {
+    execRaw(demo.handle(), "DELETE FROM KORVA.TESTE_ITEM WHERE CODIGO = 7");
+    items.edit();
+    items.setField("NOME", "Fantasma");
+    EXPECT_THROW(items.post(), DatabaseError);
+    items.cancel();
+    EXPECT_EQ(items.fieldByName("NOME").asString(), "Gêmeo");
+}
+
+TEST_F(CachedEditsTest, UnsafeNamesAreRefusedBeforeAnythingIsSent) {
+    const char* tables[] = {
+        "KORVA.TESTE_ITEM; DROP TABLE X", "KORVA.", "1TABELA", "A.B.C", "TESTE ITEM", ""};
+    for (const char* table : tables) {
+        SCOPED_TRACE(table);
+        EXPECT_THROW(items.setUpdateTable(table, {"CODIGO"}), DatabaseError);
+    }
+    EXPECT_THROW(items.setUpdateTable("KORVA.TESTE_ITEM", {"CODIGO = 1 OR 1"}), DatabaseError);
+    EXPECT_NO_THROW(items.setUpdateTable("korva.Teste_Item", {"CODIGO", "A$B#"}));
+
+    Query expression(database, "SELECT CODIGO, NOME || 'x' FROM KORVA.TESTE_ITEM");
+    expression.setUpdateTable("KORVA.TESTE_ITEM", {"CODIGO"});
+    expression.open();
+    expression.edit();
+    EXPECT_THROW(expression.setField(expression.field(1).name(), "y"), DatabaseError);
+}
+
+TEST_F(CachedEditsTest, ValuesTravelAsParameters) {
+    items.edit();
+    items.setField("NOME", "x' WHERE 1=1 --");
+    items.post();
+    EXPECT_EQ(stored(7, "NOME"), Variant("x' WHERE 1=1 --"));
+    EXPECT_EQ(stored(8, "NOME"), Variant("Gêmeo"));
+}
+
+TEST_F(CachedEditsTest, EditsNeedAnOpenQueryATableAndEditMode) {
+    EXPECT_THROW(items.setField("NOME", "x"), DatabaseError); // browsing
+    EXPECT_THROW(items.post(), DatabaseError);
+
+    items.append();
+    EXPECT_THROW(items.setField("INEXISTENTE", 1), DatabaseError);
+    EXPECT_THROW(items.post(), DatabaseError); // nothing to insert
+    items.cancel();
+
+    items.edit();
+    items.post(); // nothing changed: nothing sent
+    EXPECT_EQ(items.recordCount(), 2);
+
+    Query closed(database, "SELECT CODIGO FROM KORVA.TESTE_ITEM");
+    closed.setUpdateTable("KORVA.TESTE_ITEM", {"CODIGO"});
+    EXPECT_THROW(closed.append(), DatabaseError);
+
+    Query withoutTable(database, "SELECT CODIGO FROM KORVA.TESTE_ITEM");
+    withoutTable.open();
+    EXPECT_THROW(withoutTable.append(), DatabaseError);
+}
+
+} // namespace
+} // namespace korva::db::test

@@ -1,0 +1,104 @@
+// Sequences, USER/UID, SET ROLE and the session of each connection.
+#include "RuntimeTesting.h"
+
+#include "TestSupport.h"
+
+namespace oracle::test {
+namespace {
+
+class SequenceTest : public RuntimeTest {
+protected:
+    void SetUp() override {
+        exec(db(), "INSERT INTO ORA_SEQUENCES(OWNER, NAME, LAST_NUMBER, INCREMENT_BY) VALUES "
+                   "('KORVA_VEN', 'SQ_ROMANEIO', 100, 1), ('KORVA_MAT', 'SQ_LOG', 0, 10)");
+    }
+};
+
+TEST_F(SequenceTest, NextvalIncrementsAndCurrvalRepeats) {
+    expectCases(
+        db(), {
+                  {"ora_currval('KORVA_VEN.SQ_ROMANEIO')", null, "ORA-08002"},
+                  {"ora_nextval('KORVA_VEN.SQ_ROMANEIO')", integer(101)},
+                  {"ora_nextval('korva_ven.sq_romaneio')", integer(102)},
+                  {"ora_currval('KORVA_VEN.SQ_ROMANEIO')", integer(102)},
+                  {"ora_currval('SQ_ROMANEIO')", integer(102)},
+                  {"ora_nextval('SQ_LOG')", integer(10)},
+                  {"ora_nextval('.SQ_LOG')", integer(20)},
+                  {"ora_currval('KORVA_MAT.SQ_LOG')", integer(20)},
+                  {"ora_nextval('KORVA_VEN.SQ_NADA')", null, "ORA-02289: sequence does not exist"},
+                  {"ora_nextval('KORVA_FIN.SQ_LOG')", null, "ORA-02289"},
+              });
+    EXPECT_EQ(run(db(), "SELECT LAST_NUMBER FROM ORA_SEQUENCES WHERE NAME = 'SQ_ROMANEIO'").value,
+              integer(102));
+}
+
+TEST_F(SequenceTest, NextvalGivesEachRowItsOwnNumber) {
+    exec(db(), "CREATE TABLE T(ID INTEGER, N INTEGER)");
+    exec(db(), "INSERT INTO T(N) VALUES (1), (2), (3)");
+    exec(db(), "UPDATE T SET ID = ora_nextval('KORVA_VEN.SQ_ROMANEIO')");
+    EXPECT_EQ(run(db(), "SELECT group_concat(ID, ',') FROM (SELECT ID FROM T ORDER BY ID)").value,
+              text("101,102,103"));
+    EXPECT_EQ(
+        run(db(), "SELECT count(DISTINCT X) FROM (SELECT ora_nextval('SQ_LOG') X FROM T)").value,
+        integer(3));
+}
+
+TEST_F(RuntimeTest, UserAndUidComeFromTheSession) {
+    expectCases(db(), {
+                          {"ora_user()", text("KORVA")},
+                          {"ora_uid() = (SELECT USER_ID FROM ORA_USERS WHERE USERNAME = 'KORVA')",
+                           integer(1)},
+                          {"DUMMY FROM DUAL", text("X")},
+                      });
+}
+
+TEST_F(RuntimeTest, SetRoleChecksThePassword) {
+    exec(db(), "INSERT INTO ORA_ROLES VALUES ('KORVA_ROLE', 'segredo')");
+    expectCases(db(), {
+                          {"ora_set_role('korva_role', 'segredo')", null},
+                          {"ora_set_role('KORVA_ROLE', 'errada')", null, "ORA-01979"},
+                          {"ora_set_role('OUTRA', 'segredo')", null, "ORA-01924"},
+                      });
+}
+
+TEST(SessionRegistryTest, EachConnectionHasItsOwnSession) {
+    korva::test::TempDir dir;
+    Connection first(dir.file("a.db"), "vendas");
+    Connection second(dir.file("b.db"), "logistica");
+    first.session().fixClock("2024-01-01 08:00:00");
+    second.session().fixClock("2030-12-31 18:30:00");
+    second.session().decimalChar = ',';
+
+    EXPECT_EQ(run(first.handle(), "SELECT ora_user()").value, text("VENDAS"));
+    EXPECT_EQ(run(second.handle(), "SELECT ora_user()").value, text("LOGISTICA"));
+    EXPECT_EQ(run(first.handle(), "SELECT ora_sysdate()").value, text("2024-01-01 08:00:00"));
+    EXPECT_EQ(run(second.handle(), "SELECT ora_sysdate()").value, text("2030-12-31 18:30:00"));
+    EXPECT_EQ(run(first.handle(), "SELECT ora_to_char(0.5)").value, text(".5"));
+    EXPECT_EQ(run(second.handle(), "SELECT ora_to_char(0.5)").value, text(",5"));
+    EXPECT_EQ(&sessionOf(first.handle()), &first.session());
+    EXPECT_NE(&sessionOf(first.handle()), &sessionOf(second.handle()));
+}
+
+TEST(SessionRegistryTest, InstallIsIdempotentAndTheSessionEndsWithTheConnection) {
+    korva::test::TempDir dir;
+    const std::string path = dir.file("main.db");
+    {
+        Connection connection(path, "korva");
+        connection.session().fixClock("2024-01-01 00:00:00");
+        install(connection.handle(), "korva");
+        EXPECT_EQ(connection.session().sysdate(), "2024-01-01 00:00:00");
+        EXPECT_EQ(run(connection.handle(), "SELECT count(*) FROM DUAL").value, integer(1));
+        EXPECT_EQ(run(connection.handle(), "SELECT count(*) FROM ORA_USERS").value, integer(1));
+    }
+    // A raw handle closed by its owner: the session goes with it.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    install(raw, "other");
+    EXPECT_EQ(sessionOf(raw).user, "OTHER");
+    EXPECT_EQ(sessionOf(raw).uid, 2);
+    sqlite3_close(raw);
+    EXPECT_THROW(sessionOf(raw), Error);
+}
+
+} // namespace
+} // namespace oracle::test

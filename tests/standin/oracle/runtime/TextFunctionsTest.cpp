@@ -1,0 +1,141 @@
+// Character functions: no empty string, '||' over NULL, positions counted in characters.
+#include "RuntimeTesting.h"
+
+namespace oracle::test {
+namespace {
+
+using TextFunctionsTest = RuntimeTest;
+
+TEST_F(TextFunctionsTest, ConcatSkipsNullAndNeverGivesEmptyText) {
+    expectCases(db(), {
+                          {"ora_concat('a', NULL)", text("a")},
+                          {"ora_concat(NULL, 'b')", text("b")},
+                          {"ora_concat(NULL, NULL)", null},
+                          {"ora_concat('', '')", null},
+                          {"ora_concat('n=', 0.5)", text("n=.5")},
+                          {"ora_concat('n=', -0.5)", text("n=-.5")},
+                          {"ora_concat(10, 1.25)", text("101.25")},
+                          {"ora_concat('a', 'b', 'c')", text("abc")},
+                      });
+}
+
+TEST_F(TextFunctionsTest, ConcatUsesTheSessionCharactersAndDateFormat) {
+    useDecimalComma();
+    session().dateFormat = "DD/MM/YYYY";
+    expectCases(db(), {
+                          {"ora_concat('', 0.5)", text(",5")},
+                          {"ora_concat('v', 1234.5)", text("v1234,5")},
+                          {"ora_concat('d=', '2024-03-05 10:20:30')", text("d=05/03/2024")},
+                      });
+}
+
+TEST_F(TextFunctionsTest, SubstrCountsFromOneZeroAndNegative) {
+    expectCases(db(), {
+                          {"ora_substr('abcdef', 2, 3)", text("bcd")},
+                          {"ora_substr('abcdef', 0, 2)", text("ab")},
+                          {"ora_substr('abcdef', 1, 2)", text("ab")},
+                          {"ora_substr('abcdef', -2)", text("ef")},
+                          {"ora_substr('abcdef', -3, 2)", text("de")},
+                          {"ora_substr('abcdef', -9)", null},
+                          {"ora_substr('abcdef', 7)", null},
+                          {"ora_substr('abcdef', 2, 0)", null},
+                          {"ora_substr('abcdef', 2, -1)", null},
+                          {"ora_substr('abcdef', 5, 100)", text("ef")},
+                          {"ora_substr('ação', 2, 2)", text("çã")},
+                          {"ora_substr(123456, 2, 3)", text("234")},
+                          {"ora_substr(NULL, 1)", null},
+                      });
+}
+
+TEST_F(TextFunctionsTest, InstrWithPositionAndOccurrence) {
+    expectCases(db(), {
+                          {"ora_instr('banana', 'an')", integer(2)},
+                          {"ora_instr('banana', 'an', 3)", integer(4)},
+                          {"ora_instr('banana', 'an', 1, 2)", integer(4)},
+                          {"ora_instr('banana', 'an', 1, 3)", integer(0)},
+                          {"ora_instr('banana', 'a', -1)", integer(6)},
+                          {"ora_instr('banana', 'a', -2)", integer(4)},
+                          {"ora_instr('banana', 'a', -1, 3)", integer(2)},
+                          {"ora_instr('banana', 'x')", integer(0)},
+                          {"ora_instr('banana', 'a', 0)", integer(0)},
+                          {"ora_instr('pão e pão', 'pão', 2)", integer(7)},
+                          {"ora_instr('banana', '')", null},
+                          {"ora_instr('banana', 'a', 1, 0)", null, "ORA-01428"},
+                      });
+}
+
+TEST_F(TextFunctionsTest, PadAndTrim) {
+    expectCases(db(), {
+                          {"ora_lpad('7', 3, '0')", text("007")},
+                          {"ora_lpad('abc', 6)", text("   abc")},
+                          {"ora_lpad('abcdef', 3, '0')", text("abc")},
+                          {"ora_rpad('ab', 5, 'xy')", text("abxyx")},
+                          {"ora_rpad('abcdef', 2)", text("ab")},
+                          {"ora_lpad('ab', 0)", null},
+                          {"ora_lpad('ab', 3, NULL)", null},
+                          {"ora_rpad('ação', 5, '.')", text("ação.")},
+                          {"ora_trim('  a b  ')", text("a b")},
+                          {"ora_trim('   ')", null},
+                          {"ora_ltrim('xxaxx', 'x')", text("axx")},
+                          {"ora_rtrim('xxaxx', 'x')", text("xxa")},
+                          {"ora_rtrim('12.3000', '0')", text("12.3")},
+                          {"ora_ltrim('  a')", text("a")},
+                          {"ora_trim3('L', '0', '00120')", text("120")},
+                          {"ora_trim3('T', '0', '00120')", text("0012")},
+                          {"ora_trim3('B', '0', '00120')", text("12")},
+                          {"ora_trim3('B', '0', '000')", null},
+                          {"ora_trim3('B', 'ab', 'abc')", null, "ORA-30001"},
+                      });
+}
+
+TEST_F(TextFunctionsTest, ReplaceCaseLengthAndCharacters) {
+    expectCases(db(), {
+                          {"ora_replace('a.b.c', '.', ',')", text("a,b,c")},
+                          {"ora_replace('a.b.c', '.')", text("abc")},
+                          {"ora_replace('a.b.c', '.', NULL)", text("abc")},
+                          {"ora_replace('a.b.c', NULL, 'x')", text("a.b.c")},
+                          {"ora_replace('..', '.', '')", null},
+                          {"ora_replace(NULL, 'a', 'b')", null},
+                          {"ora_upper('ação é')", text("AÇÃO É")},
+                          {"ora_lower('JOÃO')", text("joão")},
+                          {"ora_length('ação')", integer(4)},
+                          {"ora_length('')", null},
+                          {"ora_length(12.5)", integer(4)},
+                          {"ora_chr(65)", text("A")},
+                          {"ora_concat(ora_chr(13), ora_chr(10))", text("\r\n")},
+                          {"ora_ascii('A')", integer(65)},
+                          {"ora_ascii('Ç')", integer(199)},
+                      });
+}
+
+TEST_F(TextFunctionsTest, NvlNvl2AndDecode) {
+    expectCases(db(), {
+                          {"ora_nvl(NULL, 'x')", text("x")},
+                          {"ora_nvl('', 'x')", text("x")},
+                          {"ora_nvl('a', 'x')", text("a")},
+                          {"ora_nvl2(NULL, 'set', 'unset')", text("unset")},
+                          {"ora_nvl2(0, 'set', 'unset')", text("set")},
+                          {"ora_decode(NULL, NULL, 'null matched', 'other')", text("null matched")},
+                          {"ora_decode('', NULL, 'null matched', 'other')", text("null matched")},
+                          {"ora_decode(1, NULL, 'null', 'other')", text("other")},
+                          {"ora_decode(2, 1, 'one', 2.0, 'two', 'other')", text("two")},
+                          {"ora_decode(2, '2', 'text two', 'other')", text("text two")},
+                          {"ora_decode('A', 'B', 1, 'A', 2)", integer(2)},
+                          {"ora_decode('A', 'B', 1)", null},
+                          {"ora_decode('C', 'B', 1, 0)", integer(0)},
+                      });
+}
+
+TEST_F(TextFunctionsTest, GreatestAndLeast) {
+    expectCases(db(), {
+                          {"ora_greatest(1, 10, 9)", integer(10)},
+                          {"ora_greatest(1, '10', 9)", integer(10)},
+                          {"ora_least('b', 'a', 'c')", text("a")},
+                          {"ora_greatest('2024-01-02 00:00:00', '2024-01-10 00:00:00')",
+                           text("2024-01-10 00:00:00")},
+                          {"ora_least(1, NULL)", null},
+                      });
+}
+
+} // namespace
+} // namespace oracle::test

@@ -1,0 +1,144 @@
+// korva-sql run as a separate process against a fresh demo database.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+std::string quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class KorvaSql : public ::testing::Test {
+protected:
+    korva::test::TempDir dir;
+    std::string db = korva::test::freshDatabase(dir);
+
+    // Runs korva-sql with the arguments; the statement goes through standard input when given.
+    Outcome run(const std::string& arguments, const std::string* input = nullptr) {
+        std::string command = std::string(KORVA_SQL_BINARY) + " " + arguments;
+        if (input) {
+            std::ofstream(dir.file("stdin.sql")) << *input;
+            command += " < " + quote(dir.file("stdin.sql"));
+        } else {
+            command += " < /dev/null";
+        }
+        command += " > " + quote(dir.file("out.txt")) + " 2> " + quote(dir.file("err.txt"));
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir.file("out.txt")),
+                slurp(dir.file("err.txt"))};
+    }
+    Outcome sql(const std::string& statement) { return run(quote(db), &statement); }
+};
+
+TEST_F(KorvaSql, PrintsHeaderAndTabSeparatedRowsWithOracleValues) {
+    struct Case {
+        const char* name;
+        const char* statement;
+        const char* expected;
+    } cases[] = {
+        {"decimal rounding", "SELECT ROUND(2.675, 2) R FROM DUAL", "R\n2.68\n"},
+        {"quotient of integers", "select 7/2 q from dual", "Q\n3.5\n"},
+        {"whole number without decimals", "SELECT 10/2 AS Half FROM DUAL", "HALF\n5\n"},
+        {"empty string is null", "SELECT '' E, NVL('', 'x') N FROM DUAL", "E\tN\nNULL\tx\n"},
+        {"concatenation ignores null", "SELECT 'a' || NULL || 'b' C FROM DUAL", "C\nab\n"},
+        {"quoted alias keeps its case",
+         "SELECT TO_DATE('15/12/2026 13:05:09', 'dd/mm/yyyy hh24:mi:ss') \"Data\" FROM DUAL",
+         "Data\n2026-12-15 13:05:09\n"},
+        {"decode null matches null", "SELECT DECODE(NULL, NULL, 'yes', 'no') D FROM DUAL",
+         "D\nyes\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = sql(c.statement);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, c.expected);
+    }
+}
+
+TEST_F(KorvaSql, StatementAsArgumentAndAutocommittedBlock) {
+    Outcome outcome =
+        run(quote(db) + " " +
+            quote("BEGIN INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (77, 1.5); END;"));
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    outcome = run(quote(db) + " " + quote("SELECT CHAVE, NUMERO FROM KORVA.CLAUSULA_IN "
+                                          "WHERE CHAVE = 77"));
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "CHAVE\tNUMERO\n77\t1.5\n");
+}
+
+TEST_F(KorvaSql, OneNextvalPerRowHoweverOftenNamed) {
+    const Outcome outcome = sql("SELECT KORVA_VEN.SQ_ROMANEIO.NEXTVAL A, "
+                                "KORVA_VEN.SQ_ROMANEIO.NEXTVAL B FROM DUAL");
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    const auto header = outcome.out.find('\n');
+    ASSERT_NE(header, std::string::npos);
+    const std::string row = outcome.out.substr(header + 1);
+    const auto tab = row.find('\t');
+    ASSERT_NE(tab, std::string::npos);
+    EXPECT_EQ(row.substr(0, tab) + "\n", row.substr(tab + 1));
+}
+
+TEST_F(KorvaSql, ErrorsGoToStandardErrorWithExitCodeOne) {
+    struct Case {
+        const char* name;
+        const char* statement;
+        const char* message;
+    } cases[] = {
+        {"division by zero", "SELECT 1/0 FROM DUAL", "ORA-01476"},
+        {"unknown table", "SELECT * FROM KORVA.NAO_EXISTE", "ORA-00942"},
+        {"construct outside the subset", "SELECT LEVEL FROM DUAL CONNECT BY LEVEL < 3",
+         "CONNECT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = sql(c.statement);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    }
+}
+
+TEST_F(KorvaSql, InitCreatesTheDemoDatabaseAndRefusesAnExistingOne) {
+    const std::string fresh = dir.file("new.db");
+    Outcome outcome = run("--init " + quote(fresh));
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    outcome = run(quote(fresh) + " " + quote("SELECT COUNT(*) N FROM KORVA_FIS.EMPRESA"));
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_NE(outcome.out, "N\n0\n");
+    outcome = run("--init " + quote(fresh));
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_FALSE(outcome.err.empty());
+}
+
+TEST_F(KorvaSql, MissingDatabaseAndBadUsage) {
+    Outcome outcome = run(quote(dir.file("absent.db")) + " " + quote("SELECT 1 FROM DUAL"));
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_NE(outcome.err.find("no such database"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("absent.db")));
+    outcome = run("--bogus");
+    EXPECT_EQ(outcome.exitCode, 2);
+}
+
+} // namespace

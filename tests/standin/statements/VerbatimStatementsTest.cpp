@@ -1,0 +1,95 @@
+// Every statement the library sends, as it sends it, executed through korva::db::Query on a fresh
+// demo database: it must translate, run, and do what its caller relies on.
+#include "StatementCase.h"
+
+namespace korva::test {
+
+void runStatementCase(const StatementCase& row) {
+    StatementEnv env;
+    db::Query query(env.database(), row.sql);
+    StatementContext context{env, query};
+    if (row.arrange)
+        row.arrange(context);
+    if (query.sql() != row.sql)
+        FAIL() << "the arrangement must not change the statement text";
+    if (!row.error.empty()) {
+        EXPECT_TRUE(failsWith(query, row.run == Run::Open, row.error));
+        return;
+    }
+    if (row.run == Run::Open)
+        ASSERT_TRUE(opens(query));
+    else
+        ASSERT_TRUE(executes(query));
+    if (row.verify)
+        row.verify(context);
+}
+
+void expectRecordCount(db::Query& query, int expected) {
+    EXPECT_EQ(query.recordCount(), expected) << "rows of: " << query.sql();
+}
+
+void expectSomeRows(db::Query& query) {
+    EXPECT_GT(query.recordCount(), 0) << "no rows from the demo data for: " << query.sql();
+}
+
+void expectColumn(const db::Query& query, const std::string& name) {
+    for (const auto& column : query.columns())
+        if (column.name == name)
+            return;
+    std::string names;
+    for (const auto& column : query.columns())
+        names += " " + column.name;
+    ADD_FAILURE() << "no column named exactly " << name << "; columns:" << names;
+}
+
+void expectNumber(db::Query& query, const std::string& field, double expected) {
+    if (query.eof()) {
+        ADD_FAILURE() << "no current row to read " << field << " from";
+        return;
+    }
+    const Variant& value = query.fieldByName(field).value();
+    const double actual = numberOf(value);
+    EXPECT_NEAR(actual, expected, 1e-9) << field << " = " << describe(value);
+}
+
+void expectText(db::Query& query, const std::string& field, const std::string& expected) {
+    if (query.eof()) {
+        ADD_FAILURE() << "no current row to read " << field << " from";
+        return;
+    }
+    const Variant& value = query.fieldByName(field).value();
+    EXPECT_EQ(value, Variant(expected)) << field << " = " << describe(value);
+}
+
+void expectNull(db::Query& query, const std::string& field) {
+    if (query.eof()) {
+        ADD_FAILURE() << "no current row to read " << field << " from";
+        return;
+    }
+    const Variant& value = query.fieldByName(field).value();
+    EXPECT_TRUE(value.isNull()) << field << " = " << describe(value);
+}
+
+namespace {
+
+class VerbatimStatement : public ::testing::TestWithParam<StatementCase> {};
+
+TEST_P(VerbatimStatement, RunsAgainstTheDemoSchema) {
+    runStatementCase(GetParam());
+}
+
+std::string rowName(const ::testing::TestParamInfo<StatementCase>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedRoutines, VerbatimStatement,
+                         ::testing::ValuesIn(sharedRoutineStatements()), rowName);
+INSTANTIATE_TEST_SUITE_P(ReturnImport, VerbatimStatement,
+                         ::testing::ValuesIn(returnImportStatements()), rowName);
+INSTANTIATE_TEST_SUITE_P(TollAndDetails, VerbatimStatement,
+                         ::testing::ValuesIn(tollAndDetailsStatements()), rowName);
+INSTANTIATE_TEST_SUITE_P(MonitoringAndRegistry, VerbatimStatement,
+                         ::testing::ValuesIn(monitoringAndRegistryStatements()), rowName);
+
+} // namespace
+} // namespace korva::test
