@@ -14,8 +14,8 @@
 #include <hostdb/HostDatabase.h>
 
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <sstream>

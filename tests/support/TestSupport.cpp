@@ -22,18 +22,6 @@ fs::path uniqueFolder(const std::string& prefix) {
     }
 }
 
-// The files of a stand-in database: the main file and one per schema beside it.
-std::vector<fs::path> databaseFiles(const fs::path& main) {
-    std::vector<fs::path> files{main};
-    for (auto schema : oracle::kSchemas) {
-        std::string suffix(schema);
-        for (auto& c : suffix)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        files.emplace_back(main.string() + "." + suffix);
-    }
-    return files;
-}
-
 } // namespace
 
 TempDir::TempDir() : path_(uniqueFolder("korva-test-")) {}
@@ -53,8 +41,8 @@ std::string freshDatabase(const TempDir& dir, bool withDemoData) {
     if (!fs::exists(source))
         hostdb::createDatabase(source.string(), withDemoData);
     const fs::path target = dir.path() / source.filename();
-    const auto from = databaseFiles(source);
-    const auto to = databaseFiles(target);
+    const auto from = oracle::databaseFiles(source.string());
+    const auto to = oracle::databaseFiles(target.string());
     for (size_t i = 0; i < from.size(); ++i)
         if (fs::exists(from[i]))
             fs::copy_file(from[i], to[i], fs::copy_options::overwrite_existing);
@@ -62,7 +50,7 @@ std::string freshDatabase(const TempDir& dir, bool withDemoData) {
 }
 
 DemoDatabase::DemoDatabase(bool withDemoData)
-    : path_(freshDatabase(dir_, withDemoData)),
-      db_(std::make_unique<hostdb::HostDatabase>(path_)) {}
+    : path_(freshDatabase(dir_, withDemoData)), db_(std::make_unique<hostdb::HostDatabase>(path_)) {
+}
 
 } // namespace korva::test

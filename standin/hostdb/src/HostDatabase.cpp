@@ -14,18 +14,6 @@ namespace fs = std::filesystem;
 namespace hostdb {
 namespace {
 
-// The files of a database: the main file and one per schema beside it.
-std::vector<fs::path> databaseFiles(const std::string& path) {
-    std::vector<fs::path> files{path};
-    for (auto schema : oracle::kSchemas) {
-        std::string suffix(schema);
-        for (auto& c : suffix)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        files.emplace_back(path + "." + suffix);
-    }
-    return files;
-}
-
 bool inMemory(const std::string& path) {
     return path == ":memory:";
 }
@@ -87,7 +75,7 @@ void login(sqlite3* db, const oracle::Session& session) {
 void createDatabase(const std::string& path, bool withDemoData) {
     if (path.empty())
         throw oracle::Error("ORA-20001: Informe o arquivo do banco de dados.");
-    const auto files = databaseFiles(path);
+    const auto files = oracle::databaseFiles(path);
     if (!inMemory(path))
         for (const auto& file : files)
             if (fs::exists(file))
@@ -101,7 +89,7 @@ void createDatabase(const std::string& path, bool withDemoData) {
             for (const auto& file : files) {
                 std::error_code ignored;
                 fs::remove(file, ignored);
-                fs::remove(file.string() + "-journal", ignored);
+                fs::remove(file + "-journal", ignored);
             }
         throw;
     }

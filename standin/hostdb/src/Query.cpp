@@ -24,10 +24,20 @@ sqlite3_stmt* prepare(sqlite3* db, const std::string& sql) {
 
 } // namespace
 
-Query::Query(sqlite3* db, const std::string& sql) : db_(db), statement_(prepare(db, sql)) {}
+Query::Query(sqlite3* db, const std::string& sql) : db_(db) {
+    statement_ = oracle::keptStatement(db, sql);
+    owned_ = statement_ == nullptr;
+    if (owned_)
+        statement_ = prepare(db, sql);
+}
 
 Query::~Query() {
-    sqlite3_finalize(statement_);
+    if (owned_) {
+        sqlite3_finalize(statement_);
+    } else {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
 }
 
 Query& Query::bind(int index, const oracle::SqlValue& value) {

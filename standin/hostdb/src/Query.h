@@ -1,7 +1,6 @@
 #pragma once
-// Statements of the host database routines. Each call prepares its statements afresh: a
-// statement kept prepared between calls would keep the connection from closing, and the
-// connection's only close hook (its trace callback) belongs to the runtime.
+// Statements of the host database routines: kept prepared by the runtime per connection (see
+// oracle::keptStatement) and reused by every call.
 #include <oracle/Value.h>
 
 #include <cstdint>
@@ -13,8 +12,9 @@ struct sqlite3_stmt;
 
 namespace hostdb {
 
-// One execution of a statement: prepares it, binds parameters (1-based), steps and reads
-// columns; the statement is finalized when the object goes out of scope, also after a failure.
+// One execution of a statement: takes the kept statement (or prepares its own), binds parameters
+// (1-based), steps and reads columns; the statement is reset (or finalized) when the object goes
+// out of scope, also after a failure.
 class Query {
 public:
     Query(sqlite3* db, const std::string& sql);
@@ -40,6 +40,7 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* statement_ = nullptr;
+    bool owned_ = false;
 };
 
 // Runs sql (one or more statements without parameters); throws oracle::Error on failure.

@@ -30,6 +30,19 @@ void attach(sqlite3* db, const std::string& file, std::string_view schema) {
 
 } // namespace
 
+std::vector<std::string> databaseFiles(const std::string& path) {
+    std::vector<std::string> files{path};
+    for (std::string_view schema : kSchemas)
+        files.push_back(path + "." + lowerCase(schema));
+    files.push_back(detail::sequenceFile(path));
+    return files;
+}
+
+sqlite3_stmt* keptStatement(sqlite3* db, const std::string& sql) {
+    detail::ConnectionState* state = detail::findState(db);
+    return state ? state->keptStatement(sql) : nullptr;
+}
+
 Connection::Connection(const std::string& path, const std::string& user) {
     sqlite3* db = nullptr;
     const int rc =

@@ -152,6 +152,11 @@ void install(sqlite3* db, const std::string& user) {
         throw;
     }
     if (fresh) {
+        // Oracle's LIKE tells upper from lower case, and a double-quoted name is always an
+        // identifier, never a string literal (a misspelt column must fail, not become text).
+        detail::execute(db, "PRAGMA case_sensitive_like = ON");
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         registerFunctions(*state);
         sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traceStatement, state);
     }

@@ -8,15 +8,10 @@
 namespace oracle::detail {
 namespace {
 
-// NEXTVAL is not deterministic: each row (and each call) takes a new number.
-constexpr const char* kNextValue =
-    "UPDATE main.ORA_SEQUENCES SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY "
-    "WHERE OWNER = ?1 AND NAME = ?2 RETURNING LAST_NUMBER";
-// Without an owner the sequence is looked up by name (the first owner in order).
-constexpr const char* kNextValueAnyOwner =
-    "UPDATE main.ORA_SEQUENCES SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY "
-    "WHERE rowid = (SELECT rowid FROM main.ORA_SEQUENCES WHERE NAME = ?1 ORDER BY OWNER LIMIT 1) "
-    "RETURNING LAST_NUMBER, OWNER";
+// A sequence's definition; without an owner it is looked up by name (the first owner in order).
+constexpr const char* kSequenceDefinition =
+    "SELECT OWNER, LAST_NUMBER, INCREMENT_BY FROM main.ORA_SEQUENCES "
+    "WHERE NAME = ?2 AND (OWNER = ?1 OR ?1 = '') ORDER BY OWNER LIMIT 1";
 constexpr const char* kRolePassword = "SELECT PASSWORD FROM main.ORA_ROLES WHERE ROLE = ?1";
 
 std::string upperCase(std::string_view text) {
@@ -42,28 +37,24 @@ SequenceName sequenceName(Call& c) {
     return {text.substr(0, dot), text.substr(dot + 1)};
 }
 
+// NEXTVAL is not deterministic: each row (and each call) takes a new number, drawn outside the
+// caller's transaction (see SequenceCounter).
 SqlValue oraNextval(Call& c) {
     SequenceName sequence = sequenceName(c);
-    std::int64_t value = 0;
-    if (sequence.owner.empty()) {
-        auto next = c.state.statement(kNextValueAnyOwner);
-        next.bind(1, sequence.name);
-        if (!next.step())
+    std::int64_t definedLast = 0;
+    std::int64_t increment = 1;
+    {
+        auto definition = c.state.statement(kSequenceDefinition);
+        definition.bind(1, sequence.owner);
+        definition.bind(2, sequence.name);
+        if (!definition.step())
             fail("ORA-02289: sequence does not exist");
-        value = next.integer(0);
-        sequence.owner = next.text(1);
-        while (next.step()) {
-        }
-    } else {
-        auto next = c.state.statement(kNextValue);
-        next.bind(1, sequence.owner);
-        next.bind(2, sequence.name);
-        if (!next.step())
-            fail("ORA-02289: sequence does not exist");
-        value = next.integer(0);
-        while (next.step()) {
-        }
+        sequence.owner = definition.text(0);
+        definedLast = definition.integer(1);
+        increment = definition.integer(2);
     }
+    const std::int64_t value =
+        c.state.sequenceCounter().next(sequence.owner, sequence.name, definedLast, increment);
     c.state.sequenceValues()[sequence.owner + "." + sequence.name] = value;
     return value;
 }

@@ -72,6 +72,29 @@ StatementUse ConnectionState::statement(const char* sql) {
 
 void ConnectionState::finalizeStatements() {
     statements_.clear();
+    textStatements_.clear();
+}
+
+SequenceCounter& ConnectionState::sequenceCounter() {
+    if (!sequenceCounter_) {
+        const char* main = sqlite3_db_filename(db_, "main");
+        sequenceCounter_ = std::make_unique<SequenceCounter>(sequenceFile(main ? main : ""));
+    }
+    return *sequenceCounter_;
+}
+
+sqlite3_stmt* ConnectionState::keptStatement(const std::string& sql) {
+    if (!keepStatements_)
+        return nullptr;
+    if (auto it = textStatements_.find(sql); it != textStatements_.end())
+        return sqlite3_stmt_busy(it->second.get()) ? nullptr : it->second.get();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
+                           SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return nullptr; // the caller prepares it itself and reports the error
+    }
+    return textStatements_.emplace(sql, StatementHandle(raw)).first->second.get();
 }
 
 ConnectionState* findState(sqlite3* db) {

@@ -1,6 +1,7 @@
 #pragma once
 // Per-connection state of the runtime: the session, the prepared statements the functions run
 // and the values NEXTVAL gave. One state per connection, kept in a registry of this library.
+#include "SequenceCounter.h"
 #include "Values.h"
 #include "oracle/Runtime.h"
 
@@ -71,6 +72,12 @@ public:
     // Finalizes the kept statements, so that the connection can close.
     void finalizeStatements();
 
+    // The sequence counters of this connection's database, opened on first use.
+    SequenceCounter& sequenceCounter();
+
+    // Statements of the host database routines, keyed by their text (see keptStatement()).
+    sqlite3_stmt* keptStatement(const std::string& sql);
+
     // CURRVAL: the last value NEXTVAL gave per "OWNER.NAME" in this session.
     std::map<std::string, std::int64_t>& sequenceValues() { return sequenceValues_; }
 
@@ -90,6 +97,8 @@ private:
     bool keepStatements_ = false;
     bool lastWriteWasDelete_ = false;
     std::unordered_map<const char*, StatementHandle> statements_;
+    std::unordered_map<std::string, StatementHandle> textStatements_;
+    std::unique_ptr<SequenceCounter> sequenceCounter_;
     std::map<std::string, std::int64_t> sequenceValues_;
     std::deque<BoundFunction> functions_;
 };

@@ -82,8 +82,9 @@ TEST_F(KorvaSql, StatementAsArgumentAndAutocommittedBlock) {
         run(quote(db) + " " +
             quote("BEGIN INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (77, 1.5); END;"));
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-    outcome = run(quote(db) + " " + quote("SELECT CHAVE, NUMERO FROM KORVA.CLAUSULA_IN "
-                                          "WHERE CHAVE = 77"));
+    outcome = run(quote(db) + " " +
+                  quote("SELECT CHAVE, NUMERO FROM KORVA.CLAUSULA_IN "
+                        "WHERE CHAVE = 77"));
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "CHAVE\tNUMERO\n77\t1.5\n");
 }
@@ -108,8 +109,7 @@ TEST_F(KorvaSql, ErrorsGoToStandardErrorWithExitCodeOne) {
     } cases[] = {
         {"division by zero", "SELECT 1/0 FROM DUAL", "ORA-01476"},
         {"unknown table", "SELECT * FROM KORVA.NAO_EXISTE", "ORA-00942"},
-        {"construct outside the subset", "SELECT LEVEL FROM DUAL CONNECT BY LEVEL < 3",
-         "CONNECT"},
+        {"construct outside the subset", "SELECT LEVEL FROM DUAL CONNECT BY LEVEL < 3", "CONNECT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -132,7 +132,8 @@ std::vector<StatementCase> behaviourCases() {
                     [](StatementContext& c) {
                         const auto last = c.env.rawCount(
                             "SELECT LAST_NUMBER FROM ORA_SEQUENCES WHERE NAME = 'SQ_ROMANEIO'");
-                        expectNumber(c.query, "V", static_cast<double>(last));
+                        // The first number drawn on a fresh database follows the defined one.
+                        expectNumber(c.query, "V", static_cast<double>(last + 1));
                     }});
     // Session values.
     rows.push_back(valueOf(

@@ -36,14 +36,15 @@
 //   ora_currval('OWNER.NAME')  the value the last ora_nextval of that sequence gave
 //   aggregates: ora_sum(x) ora_avg(x) (decimal, usable as window functions too)
 //   ora_set_role(role, password)  SET ROLE role IDENTIFIED BY password: checked against
-//                              main.ORA_ROLES; error ORA-01979 when the password is wrong, ORA-01924
-//                              when the role is unknown
+//                              main.ORA_ROLES; error ORA-01979 when the password is wrong,
+//                              ORA-01924 when the role is unknown
 //
 // Dictionary tables in the main database, created by install() when missing:
 //   DUAL(DUMMY VARCHAR2(1))                one row 'X'
 //   ORA_SEQUENCES(OWNER TEXT NOT NULL, NAME TEXT NOT NULL, LAST_NUMBER INTEGER NOT NULL DEFAULT 0,
 //                 INCREMENT_BY INTEGER NOT NULL DEFAULT 1, PRIMARY KEY (OWNER, NAME))
-//                                          a sequence is a row; NEXTVAL = LAST_NUMBER + INCREMENT_BY
+//                                          a sequence is a row; NEXTVAL = LAST_NUMBER +
+//                                          INCREMENT_BY
 //   ORA_USERS(USER_ID INTEGER PRIMARY KEY, USERNAME TEXT NOT NULL UNIQUE)
 //                                          install() adds the session's user when missing (UID)
 //   ORA_ROLES(ROLE TEXT PRIMARY KEY, PASSWORD TEXT)
@@ -61,21 +62,23 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace oracle {
 
 // The schemas of the host's database; each is an attached SQLite database of that name.
-inline constexpr std::array<std::string_view, 8> kSchemas = {
-    "KORVA", "KORVA_VEN", "KORVA_FIS", "KORVA_FIN", "KORVA_MAT", "KORVA_FRO", "KORVA_NFE", "KORVA_RH"};
+inline constexpr std::array<std::string_view, 8> kSchemas = {"KORVA",     "KORVA_VEN", "KORVA_FIS",
+                                                             "KORVA_FIN", "KORVA_MAT", "KORVA_FRO",
+                                                             "KORVA_NFE", "KORVA_RH"};
 
 // State of one database session, as Oracle keeps it per connection.
 class Session {
 public:
-    std::string user = "KORVA";        // USER, upper case
-    std::int64_t uid = 0;              // UID
-    std::int64_t company = 1;          // KORVA.PKG_KORVA company of the session
-    char decimalChar = '.';            // NLS_NUMERIC_CHARACTERS, first character
-    char groupChar = ',';              // NLS_NUMERIC_CHARACTERS, second character
+    std::string user = "KORVA";           // USER, upper case
+    std::int64_t uid = 0;                 // UID
+    std::int64_t company = 1;             // KORVA.PKG_KORVA company of the session
+    char decimalChar = '.';               // NLS_NUMERIC_CHARACTERS, first character
+    char groupChar = ',';                 // NLS_NUMERIC_CHARACTERS, second character
     std::string dateFormat = "DD-MON-RR"; // NLS_DATE_FORMAT
     std::string language = "AMERICAN";    // NLS_LANGUAGE
 
@@ -108,6 +111,10 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// The files of a stand-in database whose main file is path: the main file, one per schema
+// ("<path>.<schema in lower case>") and the sequence counters ("<path>.sequences").
+std::vector<std::string> databaseFiles(const std::string& path);
+
 // Registers the session and every ora_ function on an open connection whose schemas are
 // attached (Connection does this itself). Idempotent.
 void install(sqlite3* db, const std::string& user);
@@ -128,6 +135,12 @@ using RoutineBody = std::function<SqlValue(RoutineCall&)>;
 void registerRoutine(sqlite3* db, std::string_view qualifiedName,
                      std::vector<std::string> parameterNames, RoutineBody body);
 std::string routineFunctionName(std::string_view qualifiedName);
+
+// A statement of a routine body, prepared once per connection and kept until the connection
+// closes (connections opened through Connection). nullptr when the connection does not keep
+// statements, when that statement is in use, or when it does not prepare: the caller then
+// prepares its own (and reports the error). The caller resets it after use.
+sqlite3_stmt* keptStatement(sqlite3* db, const std::string& sql);
 
 // The last error of the connection in Oracle's wording: constraint failures become ORA-00001
 // (unique), ORA-01400 (NOT NULL), ORA-02291/ORA-02292 (foreign key); missing tables ORA-00942;

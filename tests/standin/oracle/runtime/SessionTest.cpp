@@ -28,8 +28,14 @@ TEST_F(SequenceTest, NextvalIncrementsAndCurrvalRepeats) {
                   {"ora_nextval('KORVA_VEN.SQ_NADA')", null, "ORA-02289: sequence does not exist"},
                   {"ora_nextval('KORVA_FIN.SQ_LOG')", null, "ORA-02289"},
               });
-    EXPECT_EQ(run(db(), "SELECT LAST_NUMBER FROM ORA_SEQUENCES WHERE NAME = 'SQ_ROMANEIO'").value,
-              integer(102));
+}
+
+// Oracle draws sequence numbers outside the transaction: a rollback does not give them back.
+TEST_F(SequenceTest, NumbersDrawnInARolledBackTransactionAreConsumed) {
+    exec(db(), "BEGIN");
+    EXPECT_EQ(run(db(), "SELECT ora_nextval('KORVA_VEN.SQ_ROMANEIO')").value, integer(101));
+    exec(db(), "ROLLBACK");
+    EXPECT_EQ(run(db(), "SELECT ora_nextval('KORVA_VEN.SQ_ROMANEIO')").value, integer(102));
 }
 
 TEST_F(SequenceTest, NextvalGivesEachRowItsOwnNumber) {
