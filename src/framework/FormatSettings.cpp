@@ -1,6 +1,7 @@
 #include "FormatSettings.h"
 
 #include "Errors.h"
+#include "TextRoutines.h"
 
 #include <algorithm>
 #include <cctype>
@@ -468,17 +469,7 @@ int currentYear() {
     return local.tm_year + 1900;
 }
 
-bool isBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
 
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 } // namespace
 
@@ -541,7 +532,7 @@ std::string formatFloat(std::string_view picture, double value, const FormatSett
 }
 
 std::optional<double> tryStrToFloat(std::string_view text, const FormatSettings& settings) {
-    text = trimBlanks(text);
+    text = Trim(text);
     std::string plain;
     size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -619,7 +610,7 @@ std::optional<DateTime> tryStrToDate(std::string_view text, const FormatSettings
     if (order.size() != 3)
         order = "DMY";
 
-    text = trimBlanks(text);
+    text = Trim(text);
     std::vector<std::pair<int, int>> parts; // value, digit count
     size_t i = 0;
     while (true) {

@@ -3,43 +3,16 @@
 #include "Errors.h"
 #include "FormatSettings.h"
 #include "TextRoutines.h"
+#include "db/Names.h"
 #include "db/Query.h"
 
 namespace korva {
 namespace {
 
-std::string_view trimBlanks(std::string_view text) {
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-// An Oracle identifier without quotes: a letter, then letters, digits, '_', '$' or '#'.
-bool isIdentifier(std::string_view name) {
-    if (name.empty() || name.size() > 128)
-        return false;
-    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    if (!letter(name.front()))
-        return false;
-    for (char c : name)
-        if (!letter(c) && !(c >= '0' && c <= '9') && c != '_' && c != '$' && c != '#')
-            return false;
-    return true;
-}
-
-bool isQualifiedIdentifier(std::string_view name) {
-    const std::size_t dot = name.find('.');
-    if (dot == std::string_view::npos)
-        return isIdentifier(name);
-    return isIdentifier(name.substr(0, dot)) && isIdentifier(name.substr(dot + 1));
-}
 
 // Names are put into SQL text, so only names are accepted: a name is never data.
 void requireName(std::string_view name, bool qualified, const char* what) {
-    if (!(qualified ? isQualifiedIdentifier(name) : isIdentifier(name)))
+    if (!(qualified ? db::isQualifiedIdentifier(name) : db::isIdentifier(name)))
         throw Error(std::string("Nome de ") + what + " inválido: \"" + std::string(name) + "\".");
 }
 
@@ -72,9 +45,9 @@ constexpr const char* kProximoValorInicio = "SELECT ";
 constexpr const char* kProximoValorFim = ".NEXTVAL SEQUENCIAL FROM DUAL";
 
 double ProximoValorSequence(db::Database& database, std::string_view sequence) {
-    const std::string name(trimBlanks(sequence));
+    const std::string name(Trim(sequence));
     try {
-        if (!isQualifiedIdentifier(name))
+        if (!db::isQualifiedIdentifier(name))
             throw Error("invalid sequence name");
         db::Query query(database, kProximoValorInicio + name + kProximoValorFim);
         query.open();

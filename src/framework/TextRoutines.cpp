@@ -98,14 +98,6 @@ void requireAsciiFiller(char filler) {
         throw Error("Caractere de preenchimento inválido.");
 }
 
-std::string_view trimBlanks(std::string_view text) {
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 // The accented letters that become plain letters, in the writers' order.
 struct Replacement {
@@ -194,7 +186,7 @@ std::string PreencheDireita(std::string_view text, int length, char filler) {
 }
 
 std::string FormataCampo(std::string_view value, char kind, int width) {
-    const std::string_view trimmed = trimBlanks(value);
+    const std::string_view trimmed = Trim(value);
     switch (kind) {
     case 'A':
     case 'a':
@@ -205,6 +197,15 @@ std::string FormataCampo(std::string_view value, char kind, int width) {
     default:
         throw Error(std::string("Tipo de campo inválido: '") + kind + "'.");
     }
+}
+
+std::string_view Trim(std::string_view text) {
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 std::string Espacos(int count) {

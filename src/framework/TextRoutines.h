@@ -40,6 +40,9 @@ std::string PreencheDireita(std::string_view text, int length, char filler);
 // zeros up to the width; then cut to its first `width` characters. Other kinds throw Error.
 std::string FormataCampo(std::string_view value, char kind, int width);
 
+// The text without leading and trailing blanks and control characters (the framework's Trim).
+std::string_view Trim(std::string_view text);
+
 // `count` spaces ("" for zero or less).
 std::string Espacos(int count);
 
