@@ -49,6 +49,18 @@ bool hasAggregate(const Expr& expr) {
                        [](const ExprPtr& arg) { return hasAggregate(*arg); });
 }
 
+bool hasWindow(const Expr& expr) {
+    return (expr.kind == ExprKind::Call && expr.over) ||
+           std::any_of(expr.args.begin(), expr.args.end(),
+                       [](const ExprPtr& arg) { return hasWindow(*arg); });
+}
+
+bool isLiteral(const Expr& expr) {
+    return expr.kind == ExprKind::Number || expr.kind == ExprKind::String ||
+           expr.kind == ExprKind::Null || expr.kind == ExprKind::Parameter ||
+           expr.kind == ExprKind::Interval || expr.kind == ExprKind::DateLiteral;
+}
+
 bool isSchemaName(const Ident& ident) {
     return std::find(kSchemas.begin(), kSchemas.end(), ident.name) != kSchemas.end();
 }
@@ -405,14 +417,24 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
         }
     }
 
+    // Oracle numbers the rows before it computes analytic functions and sorts: then the limit
+    // goes to an inner select, which yields the window-free parts of the select list and of
+    // ORDER BY, and the outer select computes the rest.
+    const bool split =
+        limit && (!orderBy.empty() ||
+                  std::any_of(core.items.begin(), core.items.end(),
+                              [](const SelectItem& item) { return hasWindow(*item.expr); }));
+    std::vector<std::string> inner;
+
     // The select list first: sequences are numbered in the order Oracle evaluates them.
     std::vector<std::string> items;
     std::vector<std::string> names;
-    bool star = false;
     for (std::size_t i = 0; i < core.items.size(); ++i) {
         const SelectItem& item = core.items[i];
         if (item.expr->kind == ExprKind::Star) {
-            star = true;
+            if (split) {
+                unsupported("ROWNUM com * e ORDER BY ou função analítica", core.position);
+            }
             std::string text;
             for (const Ident& part : item.expr->parts) {
                 text += sqlIdentifier(part) + ".";
@@ -421,7 +443,9 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
             names.emplace_back();
             continue;
         }
+        hoisted_ = split ? &inner : nullptr;
         std::string text = expr(*item.expr, scope, Place::SelectList);
+        hoisted_ = nullptr;
         if (options.insertKinds && i < options.insertKinds->size()) {
             text = convertForColumn((*options.insertKinds)[i], *item.expr, std::move(text));
         }
@@ -448,7 +472,7 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
     const std::string head = core.distinct ? "SELECT DISTINCT " : "SELECT ";
 
     std::string text;
-    if (!limit || orderBy.empty()) {
+    if (!split) {
         std::vector<std::string> columns;
         for (std::size_t i = 0; i < items.size(); ++i) {
             columns.push_back(names[i].empty() ? items[i] : items[i] + " " + sqlAlias(names[i]));
@@ -468,17 +492,6 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
             }
         }
     } else {
-        // Oracle numbers the rows before it sorts them: limit an inner select, sort outside.
-        if (star) {
-            unsupported("ROWNUM com ORDER BY e *", core.position);
-        }
-        std::vector<std::string> inner;
-        std::vector<std::string> outer;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const std::string column = "C$" + std::to_string(i + 1);
-            inner.push_back(items[i] + " " + sqlAlias(column));
-            outer.push_back(sqlIdentifier(Ident{column, true}) + " " + sqlAlias(names[i]));
-        }
         std::vector<std::string> keys;
         for (const OrderItem& item : orderBy) {
             const Expr& key = *item.expr;
@@ -494,18 +507,24 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
                     column = static_cast<std::size_t>(found - names.begin());
                 }
             }
-            std::string reference;
-            if (column) {
-                reference = "C$" + std::to_string(*column + 1);
-            } else {
-                reference = "O$" + std::to_string(keys.size() + 1);
-                inner.push_back(expr(key, scope) + " " + sqlAlias(reference));
-            }
-            keys.push_back(orderItem(item, sqlIdentifier(Ident{reference, true})));
+            hoisted_ = &inner;
+            keys.push_back(
+                orderItem(item, column ? std::to_string(*column + 1) : expr(key, scope)));
+            hoisted_ = nullptr;
+        }
+        std::vector<std::string> columns;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            columns.push_back(items[i] + " " + sqlAlias(names[i]));
+        }
+        if (inner.empty()) {
+            inner.emplace_back("NULL");
         }
         // OFFSET 0 keeps SQLite from moving the outer ORDER BY before the LIMIT.
-        text = "SELECT " + joined(outer, ", ") + " FROM (" + head + joined(inner, ", ") + tail +
-               " LIMIT " + *limit + " OFFSET 0) ORDER BY " + joined(keys, ", ");
+        text = "SELECT " + joined(columns, ", ") + " FROM (" + head + joined(inner, ", ") + tail +
+               " LIMIT " + *limit + " OFFSET 0)";
+        if (!keys.empty()) {
+            text += " ORDER BY " + joined(keys, ", ");
+        }
     }
     outerJoinMarksAllowed_ = savedMarks;
     return text;
@@ -534,6 +553,14 @@ std::string Emitter::list(const std::vector<ExprPtr>& items, const Scope& scope,
 }
 
 std::string Emitter::expr(const Expr& e, const Scope& scope, Place place) {
+    if (hoisted_ != nullptr && !hasWindow(e) && !isLiteral(e)) {
+        // Computed in the inner select; the outer one reads it by name.
+        std::vector<std::string>* const inner = std::exchange(hoisted_, nullptr);
+        const std::string column = "I$" + std::to_string(inner->size() + 1);
+        inner->push_back(expr(e, scope, place) + " " + sqlAlias(column));
+        hoisted_ = inner;
+        return sqlIdentifier(Ident{column, true});
+    }
     switch (e.kind) {
     case ExprKind::Number:
         return sqlNumber(e.text);
@@ -577,6 +604,9 @@ std::string Emitter::expr(const Expr& e, const Scope& scope, Place place) {
         return "(" + expr(*e.args[0], scope, place) + (e.negated ? " NOT IN (" : " IN (") +
                list(e.args, scope, place, 1) + "))";
     case ExprKind::InQuery: {
+        if (hoisted_ != nullptr) {
+            unsupported("IN (sub-consulta) com função analítica e ROWNUM", e.position);
+        }
         const std::string value = expr(*e.args[0], scope, place);
         const bool saved = outerJoinMarksAllowed_;
         const std::string sub = query(*e.query, &scope, {});

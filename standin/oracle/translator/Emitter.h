@@ -92,6 +92,9 @@ private:
     std::vector<std::string> parameters_;
     std::set<std::string> sequencesSeen_;
     bool outerJoinMarksAllowed_ = false;
+    // When set, window-free parts of the expression being written go to this inner select
+    // list and are read back by name (ROWNUM limits under analytic functions or ORDER BY).
+    std::vector<std::string>* hoisted_ = nullptr;
 };
 
 } // namespace oracle::translator
