@@ -204,6 +204,35 @@ TEST_F(QueryTranslation, RownumLimitsRowsBeforeOrdering) {
               (Rows{{"10"}}));
 }
 
+TEST_F(QueryTranslation, AnalyticFunctionsSeeOnlyTheRowsRownumLetsThrough) {
+    // Oracle keeps the first rows it finds, then computes analytic functions over those only,
+    // then sorts.
+    EXPECT_EQ(rows("select count(1) over () n, sequencial_pedido from korva_ven.pedido "
+                   "where rownum <= 3"),
+              (Rows{{"3", "10"}, {"3", "11"}, {"3", "12"}}));
+    EXPECT_EQ(rows("select max(sequencial_pedido) over () from korva_ven.pedido where rownum = 1"),
+              (Rows{{"10"}}));
+    EXPECT_EQ(rows("select sequencial_pedido, row_number() over (order by sequencial_pedido "
+                   "desc) k from korva_ven.pedido where rownum < 3 order by k"),
+              (Rows{{"11", "1"}, {"10", "2"}}));
+    EXPECT_EQ(rows("select p.sequencial_pedido, count(*) over (partition by p.codigo_cliente) * "
+                   "10, sum((select count(*) from korva_fin.cliente c where c.codigo_cliente = "
+                   "p.codigo_cliente)) over () from korva_ven.pedido p where rownum <= :n "
+                   "order by p.sequencial_pedido desc",
+                   {{"N", std::int64_t{2}}}),
+              (Rows{{"11", "10", "2"}, {"10", "10", "2"}}));
+    // ROWNUM in the select list numbers the rows in the order they were found.
+    EXPECT_EQ(rows("select rownum r, sequencial_pedido x from korva_ven.pedido where rownum <= 2 "
+                   "order by x desc"),
+              (Rows{{"2", "11"}, {"1", "10"}}));
+    EXPECT_EQ(rows("select rownum r, count(*) over () from korva_ven.pedido where rownum <= 2 "
+                   "order by r desc"),
+              (Rows{{"2", "2"}, {"1", "2"}}));
+    EXPECT_EQ(rows("select count(1) over () from korva_ven.pedido where rownum <= 2 "
+                   "union all select 0 from dual"),
+              (Rows{{"2"}, {"2"}, {"0"}}));
+}
+
 TEST_F(QueryTranslation, OldOuterJoinsBecomeLeftJoins) {
     // Every client, its orders when it has some, and the type only when it is 1.
     EXPECT_EQ(rows("select c.codigo_cliente, p.sequencial_pedido, t.descricao "

@@ -49,6 +49,12 @@ const Refusal kRefusals[] = {
     {"RownumGreater", "select a from t where rownum > 1", "ROWNUM >", "coluna 23"},
     {"RownumInsideFunction", "select a from t where mod(rownum, 2) = 0", "ROWNUM", "coluna 27"},
     {"RownumWithGroupBy", "select count(*) from t where rownum <= 5", "ROWNUM com", "coluna 1"},
+    {"RownumWithStarAndWindow", "select t.*, count(1) over () from t where rownum <= 5",
+     "ROWNUM com *", "coluna 1"},
+    {"RownumWithWindowInList",
+     "select case when count(1) over () in (select 1 from dual) then 1 end from t "
+     "where rownum <= 5",
+     "IN (sub-consulta)", "coluna 18"},
     {"OuterJoinUnderOr", "select 1 from a, b where a.x = b.x(+) or a.y = 1", "OR", "coluna 26"},
     {"OuterJoinWithAnsiJoin", "select 1 from a join c on c.z = a.z, b where a.x = b.x(+)", "JOIN",
      "coluna 46"},
