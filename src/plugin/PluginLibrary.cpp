@@ -1,0 +1,175 @@
+#include "PluginLibrary.h"
+
+#include "ClockCheck.h"
+#include "Errors.h"
+#include "ExceptionHandler.h"
+#include "FormatSettings.h"
+#include "RotinasBanco.h"
+#include "SessionParameters.h"
+#include "dialogs/Dialogs.h"
+#include "routing_export/ui/U_IntegracaoPedidosRoteirizacao.h"
+#include "ui/QtDialogs.h"
+
+#include <QApplication>
+
+#include <string>
+#include <utility>
+
+namespace korva::plugin {
+namespace {
+
+using RoutingWindow = TF_IntegracaoPedidosRoteirizacao;
+
+db::HandleKind handleKind(const HostConnection* connection) {
+    if (connection == nullptr)
+        throw db::DatabaseError("Invalid database handle: no connection was passed");
+    switch (connection->kind) {
+    case KORVA_HANDLE_SQLITE:
+        return db::HandleKind::Sqlite;
+    case KORVA_HANDLE_ODBC:
+        return db::HandleKind::Odbc;
+    default:
+        throw db::DatabaseError("Invalid database handle: unknown connection kind " +
+                                std::to_string(connection->kind));
+    }
+}
+
+// The application-wide exception handler until the error dialog exists: the raw message in an
+// error box.
+void showRawMessage(const std::exception& error) {
+    dialogs().message(MessageKind::Error, error.what());
+}
+
+// Counts a modal window for as long as it runs, so that LibExit cannot free it under its own
+// event loop.
+class ModalRun {
+public:
+    explicit ModalRun(int& counter) : counter_(counter) { ++counter_; }
+    ~ModalRun() { --counter_; }
+    ModalRun(const ModalRun&) = delete;
+    ModalRun& operator=(const ModalRun&) = delete;
+
+private:
+    int& counter_;
+};
+
+} // namespace
+
+PluginLibrary::PluginLibrary() {
+    // The lookup dialogs and the error dialog, created before the data module in the host
+    // framework's order, come with their own windows; until then the data module is the only
+    // library-wide object, and exceptions are shown with their raw message.
+    DataModule_Library = std::make_unique<TDataModule_Library>();
+    formatSettings().shortDateFormat = "dd/mm/yyyy";
+    // Message boxes and file dialogs are created when they are used, so the service may be
+    // installed before any QApplication exists.
+    setDialogs(std::make_unique<ui::QtDialogs>());
+}
+
+PluginLibrary::~PluginLibrary() {
+    if (released_)
+        return;
+    // Widgets cannot be destroyed once the host's application object is gone: let them go.
+    if (QCoreApplication::instance() == nullptr)
+        for (auto& window : modelessWindows_)
+            static_cast<void>(window.release());
+    release();
+}
+
+PluginLibrary::State PluginLibrary::state() const {
+    if (released_)
+        return State::Released;
+    if (runningModalWindows_ > 0 || !modelessWindows_.empty())
+        return State::FormOpen;
+    return synchronised_ ? State::Synchronised : State::Loaded;
+}
+
+bool PluginLibrary::canShowMessages() const {
+    return state() != State::Released &&
+           qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+void PluginLibrary::requireNotReleased(const char* call) const {
+    if (state() == State::Released)
+        throw Error(std::string(call) +
+                    " chamado depois de LibExit: a biblioteca já foi liberada e só pode ser "
+                    "descarregada.");
+}
+
+QApplication& PluginLibrary::application() {
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return *existing;
+    if (QCoreApplication::instance() != nullptr)
+        throw Error("A aplicação do programa hospedeiro não é uma aplicação Qt Widgets: as "
+                    "janelas da biblioteca não podem ser criadas.");
+    // The host has no Qt application: the library keeps its own for its windows. Qt keeps
+    // references to argc and argv for the application's lifetime.
+    static int argc = 1;
+    static char name[] = "korva_roteirizacao";
+    static char* argv[] = {name, nullptr};
+    ownApplication_ = std::make_unique<QApplication>(argc, argv);
+    return *ownApplication_;
+}
+
+void PluginLibrary::DBSync(const HostConnection* connection) {
+    requireNotReleased("DBSync");
+    application();
+    setExceptionHandler(showRawMessage);
+
+    db::Database& database = DataModule_Library->Database1;
+    database.detach(); // closes every cached statement of the previous session
+    synchronised_ = false;
+    const db::HandleKind kind = handleKind(connection);
+    try {
+        database.attach(kind, connection->handle);
+        std::vector<std::string> parameters = consumeSessionParameters(database);
+        database.detach();
+        database.params() = std::move(parameters);
+        database.attach(kind, connection->handle);
+    } catch (...) {
+        database.detach();
+        throw;
+    }
+    LanguageDispatcher& languages = DataModule_Library->siLangDispatcher_Main;
+    languages.setActiveLanguage(
+        languageNumber(database.param("LANGUAGE"), languages.languageCount()));
+    synchronised_ = true;
+}
+
+void PluginLibrary::Ex_F_IntegracaoPedidosRoteirizacao(bool modal) {
+    requireNotReleased("Ex_F_IntegracaoPedidosRoteirizacao");
+    application();
+    auto window = std::make_unique<RoutingWindow>(*DataModule_Library);
+    if (!modal) {
+        window->show();
+        modelessWindows_.push_back(std::move(window));
+        return;
+    }
+    if (clocksTooFarApart(DataHoraServidor(DataModule_Library->Database1), DateTime::now())) {
+        dialogs().message(MessageKind::Warning, kClockWarning);
+        return;
+    }
+    ModalRun run(runningModalWindows_);
+    window->exec();
+}
+
+void PluginLibrary::LibExit() {
+    requireNotReleased("LibExit");
+    if (runningModalWindows_ > 0)
+        throw Error("LibExit chamado com uma janela da biblioteca aberta modalmente: feche-a "
+                    "antes de liberar a biblioteca.");
+    release();
+}
+
+void PluginLibrary::release() {
+    // The windows use the data module: they go first.
+    modelessWindows_.clear();
+    setExceptionHandler({});
+    DataModule_Library.reset();
+    setDialogs(nullptr);
+    synchronised_ = false;
+    released_ = true;
+    ownApplication_.reset();
+}
+
+} // namespace korva::plugin

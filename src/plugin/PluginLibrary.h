@@ -1,0 +1,64 @@
+#pragma once
+// The plug-in's library-wide state: the objects that live from load to LibExit and the
+// lifecycle the host drives through the three exports.
+//
+//   Loaded        start-up done: data module (Database1 closed, design-time parameters,
+//                 language 1), short date format "dd/mm/yyyy", the Qt dialogs service
+//   Synchronised  DBSync attached Database1 to the host's session and took its parameters
+//   Form open     one or more routing windows exist (modal ones while they run)
+//   Released      LibExit freed everything; every further call is refused
+//
+// DBSync may be repeated in any state but Released. A window opened before DBSync makes
+// Database1 log in by itself on its first query. All calls come from the host's UI thread.
+#include "U_Datamodule_Library.h"
+
+#include <korva_roteirizacao.h>
+
+#include <memory>
+#include <vector>
+
+class QApplication;
+class QDialog;
+
+namespace korva::plugin {
+
+class PluginLibrary {
+public:
+    enum class State { Loaded, Synchronised, FormOpen, Released };
+
+    // The load-time start-up.
+    PluginLibrary();
+    // Releases what LibExit has not released yet (a host that unloads without LibExit).
+    ~PluginLibrary();
+    PluginLibrary(const PluginLibrary&) = delete;
+    PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+    State state() const;
+    // True while a failure can be shown in a message box: not released, and a QApplication
+    // exists (the host's or the library's own).
+    bool canShowMessages() const;
+
+    // Throws on a null or unknown connection and on database errors; Database1 is then left
+    // detached (the next query logs in by itself).
+    void DBSync(const HostConnection* connection);
+    // Creates a routing window; modal: checks the clocks, runs it and frees it.
+    void Ex_F_IntegracaoPedidosRoteirizacao(bool modal);
+    // Frees the windows and the library-wide objects; refused while a modal window runs.
+    void LibExit();
+
+private:
+    QApplication& application();
+    void requireNotReleased(const char* call) const;
+    void release();
+
+    // The QApplication the library created because the host had none; destroyed last.
+    std::unique_ptr<QApplication> ownApplication_;
+    std::unique_ptr<TDataModule_Library> DataModule_Library;
+    // Windows shown without waiting: they live until LibExit (closing only hides them).
+    std::vector<std::unique_ptr<QDialog>> modelessWindows_;
+    int runningModalWindows_ = 0;
+    bool synchronised_ = false;
+    bool released_ = false;
+};
+
+} // namespace korva::plugin
