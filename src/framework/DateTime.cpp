@@ -46,9 +46,9 @@ bool isValidCivilDate(int year, int month, int day) {
 }
 
 DateTime DateTime::fromCivil(const CivilDateTime& c) {
-    const long long day = daysFromCivil(c.year, static_cast<unsigned>(c.month),
-                                        static_cast<unsigned>(c.day)) +
-                          kEpochOffset;
+    const long long day =
+        daysFromCivil(c.year, static_cast<unsigned>(c.month), static_cast<unsigned>(c.day)) +
+        kEpochOffset;
     const double fraction =
         (c.hour * 3600000.0 + c.minute * 60000.0 + c.second * 1000.0 + c.millisecond) / 86400000.0;
     // Before 1899-12-30 the framework counts the fraction away from zero.
@@ -122,8 +122,8 @@ DateTime DateTime::now() {
     const std::time_t t = system_clock::to_time_t(nowPoint);
     std::tm local{};
     localtime_r(&t, &local);
-    const int ms = static_cast<int>(
-        duration_cast<milliseconds>(nowPoint.time_since_epoch()).count() % 1000);
+    const int ms =
+        static_cast<int>(duration_cast<milliseconds>(nowPoint.time_since_epoch()).count() % 1000);
     return fromCivil({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                       local.tm_min, local.tm_sec, ms});
 }

@@ -469,8 +469,6 @@ int currentYear() {
     return local.tm_year + 1900;
 }
 
-
-
 } // namespace
 
 std::string floatToStr(double value, const FormatSettings& settings) {

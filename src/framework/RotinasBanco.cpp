@@ -9,7 +9,6 @@
 namespace korva {
 namespace {
 
-
 // Names are put into SQL text, so only names are accepted: a name is never data.
 void requireName(std::string_view name, bool qualified, const char* what) {
     if (!(qualified ? db::isQualifiedIdentifier(name) : db::isIdentifier(name)))

@@ -98,7 +98,6 @@ void requireAsciiFiller(char filler) {
         throw Error("Caractere de preenchimento inválido.");
 }
 
-
 // The accented letters that become plain letters, in the writers' order.
 struct Replacement {
     char32_t accented;

@@ -28,7 +28,7 @@ public:
                       const std::function<void(QPrinter&)>& render) override;
 
     // Script
-    std::deque<bool> answers;                    // next answers to question()
+    std::deque<bool> answers;                     // next answers to question()
     std::deque<std::optional<std::string>> files; // next answers to save/open dialogs
     // Record
     std::vector<std::string> log;

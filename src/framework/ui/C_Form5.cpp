@@ -113,7 +113,9 @@ QToolButton* TF_Global_Form5::addToolButton(const QString& name, const QString& 
     button->setStatusTip(hint);
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setFixedSize(kButtonWidth, kButtonHeight);
+    // At least the tool bar's button width; wider when the caption needs it.
+    button->setFixedHeight(kButtonHeight);
+    button->setMinimumWidth(kButtonWidth);
     button->setIconSize(QSize(16, 16));
     button->setFocusPolicy(Qt::TabFocus);
     // Before the trailing stretch.
