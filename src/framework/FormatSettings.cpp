@@ -157,25 +157,6 @@ struct Picture {
 };
 
 // Splits at ';' outside quoted text.
-std::vector<std::string_view> splitSections(std::string_view picture) {
-    std::vector<std::string_view> sections;
-    size_t start = 0;
-    char quote = 0;
-    for (size_t i = 0; i < picture.size(); ++i) {
-        const char c = picture[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == ';') {
-            sections.push_back(picture.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    sections.push_back(picture.substr(start));
-    return sections;
-}
 
 Picture scanPicture(std::string_view section) {
     Picture p;
@@ -504,7 +485,7 @@ std::string floatToStr(double value, const FormatSettings& settings) {
 std::string formatFloat(std::string_view picture, double value, const FormatSettings& settings) {
     if (picture.empty() || !std::isfinite(value))
         return floatToStr(value, settings);
-    const auto sections = splitSections(picture);
+    const auto sections = splitPictureSections(picture);
     auto own = [&](size_t index) -> std::optional<std::string_view> {
         if (index < sections.size() && !sections[index].empty())
             return sections[index];
@@ -681,6 +662,26 @@ std::string variantToStr(const Variant& value, const FormatSettings& settings) {
     }
     }
     return {};
+}
+
+std::vector<std::string_view> splitPictureSections(std::string_view picture) {
+    std::vector<std::string_view> sections;
+    size_t start = 0;
+    char quote = 0;
+    for (size_t i = 0; i < picture.size(); ++i) {
+        const char c = picture[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == ';') {
+            sections.push_back(picture.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    sections.push_back(picture.substr(start));
+    return sections;
 }
 
 } // namespace korva

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korva {
 
@@ -43,6 +44,8 @@ std::string floatToStr(double value, const FormatSettings& settings = formatSett
 // "." in the picture is the decimal separator and "," the thousands separator of the settings.
 std::string formatFloat(std::string_view picture, double value,
                         const FormatSettings& settings = formatSettings());
+// The sections of a FormatFloat picture, split at the ';' outside quoted text.
+std::vector<std::string_view> splitPictureSections(std::string_view picture);
 // StrToFloat / TryStrToFloat with the settings' decimal separator (blanks around allowed).
 std::optional<double> tryStrToFloat(std::string_view text,
                                     const FormatSettings& settings = formatSettings());

@@ -5,6 +5,7 @@
 #include "DateTime.h"
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -37,6 +38,22 @@ public:
     }
 
     template <class T> const T& get() const { return std::get<T>(value_); }
+
+    // The value as a number when it holds one (a boolean as 1 or 0); nullopt otherwise.
+    std::optional<double> number() const {
+        switch (type()) {
+        case Type::Bool:
+            return get<bool>() ? 1.0 : 0.0;
+        case Type::Int32:
+            return get<std::int32_t>();
+        case Type::Int64:
+            return static_cast<double>(get<std::int64_t>());
+        case Type::Double:
+            return get<double>();
+        default:
+            return std::nullopt;
+        }
+    }
 
     friend bool operator==(const Variant&, const Variant&) = default;
 

@@ -9,33 +9,11 @@ namespace korva::routing_export {
 namespace {
 
 bool isZero(const Variant& value) {
-    switch (value.type()) {
-    case Variant::Type::Int32:
-        return value.get<std::int32_t>() == 0;
-    case Variant::Type::Int64:
-        return value.get<std::int64_t>() == 0;
-    case Variant::Type::Double:
-        return value.get<double>() == 0;
-    case Variant::Type::Bool:
-        return !value.get<bool>();
-    default:
-        return false;
-    }
+    return value.number() == 0.0;
 }
 
 bool isOne(const Variant& value) {
-    switch (value.type()) {
-    case Variant::Type::Int32:
-        return value.get<std::int32_t>() == 1;
-    case Variant::Type::Int64:
-        return value.get<std::int64_t>() == 1;
-    case Variant::Type::Double:
-        return value.get<double>() == 1;
-    case Variant::Type::Bool:
-        return value.get<bool>();
-    default:
-        return false;
-    }
+    return value.number() == 1.0;
 }
 
 // SEQUENCIAL_PEDIDO as the 32-bit integer the IN-list table receives.

@@ -1,5 +1,7 @@
 #include "ExcelFormats.h"
 
+#include "FormatSettings.h"
+
 #include <cctype>
 #include <vector>
 
@@ -41,26 +43,6 @@ private:
     std::string_view alsoPlain_;
     std::string pending_;
 };
-
-std::vector<std::string_view> splitSections(std::string_view picture) {
-    std::vector<std::string_view> sections;
-    char quote = 0;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < picture.size(); ++i) {
-        const char c = picture[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == ';') {
-            sections.push_back(picture.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    sections.push_back(picture.substr(start));
-    return sections;
-}
 
 std::string numberSection(std::string_view section) {
     // First pass: the shape of the digits.
@@ -159,7 +141,7 @@ std::string numberSection(std::string_view section) {
 std::string excelNumberFormat(std::string_view floatPicture) {
     if (floatPicture.empty())
         return "";
-    const std::vector<std::string_view> sections = splitSections(floatPicture);
+    const std::vector<std::string_view> sections = splitPictureSections(floatPicture);
     std::vector<std::string> translated;
     for (std::string_view s : sections)
         translated.push_back(numberSection(s));

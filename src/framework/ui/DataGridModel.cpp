@@ -19,21 +19,6 @@ bool sameName(const std::string& a, const std::string& b) {
            });
 }
 
-double number(const Variant& value) {
-    switch (value.type()) {
-    case Variant::Type::Bool:
-        return value.get<bool>() ? 1 : 0;
-    case Variant::Type::Int32:
-        return value.get<std::int32_t>();
-    case Variant::Type::Int64:
-        return static_cast<double>(value.get<std::int64_t>());
-    case Variant::Type::Double:
-        return value.get<double>();
-    default:
-        return 0;
-    }
-}
-
 bool isNumeric(const Variant& value) {
     return value.isNumber() || value.type() == Variant::Type::Bool;
 }
@@ -54,7 +39,7 @@ int kindRank(const Variant& value) {
 }
 
 bool isChecked(const Variant& value) {
-    return isNumeric(value) && number(value) != 0;
+    return isNumeric(value) && value.number().value_or(0) != 0;
 }
 
 QVariant toQVariant(const Variant& value) {
@@ -89,8 +74,8 @@ int compareValues(const Variant& left, const Variant& right) {
         return leftRank < rightRank ? -1 : 1;
     switch (leftRank) {
     case 1: {
-        const double a = number(left);
-        const double b = number(right);
+        const double a = left.number().value_or(0);
+        const double b = right.number().value_or(0);
         return a < b ? -1 : (b < a ? 1 : 0);
     }
     case 2: {
@@ -204,7 +189,7 @@ QString DataGridModel::displayText(int row, int column) const {
             picture.empty() ? variantToStr(value) : formatDateTime(picture, value.get<DateTime>()));
     default:
         if (isNumeric(value) && !picture.empty())
-            return QString::fromStdString(formatFloat(picture, number(value)));
+            return QString::fromStdString(formatFloat(picture, value.number().value_or(0)));
         return QString::fromStdString(variantToStr(value));
     }
 }

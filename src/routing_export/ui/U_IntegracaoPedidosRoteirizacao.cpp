@@ -74,20 +74,6 @@ void setPageVisible(QTabWidget* tabs, QWidget* pageWidget, bool visible) {
     tabs->setTabVisible(tabs->indexOf(pageWidget), visible);
 }
 
-// A numeric value as a double; nullopt for Null and anything that is no number.
-std::optional<double> number(const Variant& value) {
-    switch (value.type()) {
-    case Variant::Type::Int32:
-        return value.get<std::int32_t>();
-    case Variant::Type::Int64:
-        return static_cast<double>(value.get<std::int64_t>());
-    case Variant::Type::Double:
-        return value.get<double>();
-    default:
-        return std::nullopt;
-    }
-}
-
 bool isSituation(const Variant& value, std::initializer_list<const char*> codes) {
     if (value.type() != Variant::Type::String)
         return false;
@@ -583,7 +569,7 @@ void TF_IntegracaoPedidosRoteirizacao::FormShow() {
     fillCompanies();
 
     // The host's company is preselected; Q_Empresa follows the combo's row.
-    const auto current = number(korva::EmpresaCorrente(dataModule_.Database1));
+    const auto current = korva::EmpresaCorrente(dataModule_.Database1).number();
     const int index = current ? cmbEmpresa->findData(QVariant(*current)) : -1;
     cmbEmpresa->setCurrentIndex(index);
     if (index >= 0)
@@ -650,7 +636,7 @@ void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
         });
         return;
     }
-    const double company = number(codigoEmpresa()).value_or(0);
+    const double company = codigoEmpresa().number().value_or(0);
     const auto first = fromQDate(edtDataInicial->date());
     const auto last = fromQDate(edtDataFinal->date());
     switch (activeOrderList()) {
@@ -679,7 +665,7 @@ void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::qryRetornoBeforeOpen() {
-    lists_.openRetorno(number(codigoEmpresa()).value_or(0), fromQDate(edtDataInicial->date()),
+    lists_.openRetorno(codigoEmpresa().number().value_or(0), fromQDate(edtDataInicial->date()),
                        fromQDate(edtDataFinal->date()));
 }
 
