@@ -147,11 +147,15 @@ DataGrid::DataGrid(QWidget* parent)
             }));
     connect(model_.get(), &DataGridModel::checkBoxChanged, this,
             [this](int row, const QString& field) { emit checkBoxChanged(row, field); });
-    view_->viewport()->installEventFilter(this);
+    viewport_ = view_->viewport();
+    viewport_->installEventFilter(this);
 }
 
 DataGrid::~DataGrid() {
-    // The view and the filter model go before the model they show.
+    // No more events of a viewport being destroyed; then the view and the filter model go
+    // before the model they show.
+    viewport_->removeEventFilter(this);
+    viewport_ = nullptr;
     delete view_;
     delete proxy_;
 }
@@ -439,7 +443,8 @@ QLineEdit* DataGrid::filterEditor(const std::string& field) const {
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_->viewport() && event->type() == QEvent::Resize)
+    // Compared by address: the view may be half destroyed when its viewport reports an event.
+    if (watched == viewport_ && event->type() == QEvent::Resize)
         filterRow_->relayout();
     return QWidget::eventFilter(watched, event);
 }

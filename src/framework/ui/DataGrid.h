@@ -203,6 +203,7 @@ private:
     std::unique_ptr<DataGridModel> model_;
     DataGridFilterModel* proxy_ = nullptr;
     QTableView* view_ = nullptr;
+    QWidget* viewport_ = nullptr; // the view's viewport, whose resizes move the filter row
     DataGridFilterRow* filterRow_ = nullptr;
     QPointer<DataGrid> master_;
     std::string masterField_;
