@@ -86,8 +86,8 @@ private:
     bool wantsEditor(int column) const {
         if (column >= model_.columnCount())
             return false;
-        const GridColumn& spec = model_.columns()[static_cast<size_t>(column)];
-        return spec.declared && spec.options.visible && !spec.options.checkBox;
+        const GridColumn& gridColumn = model_.columns()[static_cast<size_t>(column)];
+        return gridColumn.declared && gridColumn.options.visible && !gridColumn.options.checkBox;
     }
 
     QTableView& view_;
@@ -195,14 +195,14 @@ int DataGrid::sourceColumn(const std::string& field) const {
 void DataGrid::applyColumnLayout() {
     QHeaderView* header = view_->horizontalHeader();
     for (int column = 0; column < model_->columnCount(); ++column) {
-        const GridColumn& spec = model_->columns()[static_cast<size_t>(column)];
-        const bool hidden = !spec.declared || !spec.options.visible;
+        const GridColumn& gridColumn = model_->columns()[static_cast<size_t>(column)];
+        const bool hidden = !gridColumn.declared || !gridColumn.options.visible;
         header->setSectionHidden(column, hidden);
         if (hidden)
             continue;
-        if (spec.options.width > 0)
-            header->resizeSection(column, spec.options.width);
-        else if (spec.options.checkBox)
+        if (gridColumn.options.width > 0)
+            header->resizeSection(column, gridColumn.options.width);
+        else if (gridColumn.options.checkBox)
             header->resizeSection(column, 30);
         else
             view_->resizeColumnToContents(column);
@@ -212,19 +212,19 @@ void DataGrid::applyColumnLayout() {
 
 void DataGrid::setColumnVisible(const std::string& field, bool visible) {
     const int column = sourceColumn(field);
-    GridColumn& spec = model_->column(column);
-    spec.options.visible = visible;
-    if (!spec.declared && visible) {
+    GridColumn& gridColumn = model_->column(column);
+    gridColumn.options.visible = visible;
+    if (!gridColumn.declared && visible) {
         // Showing a field of the query that no column declared: declare it at the end.
-        const GridColumn shown = spec;
+        const GridColumn shown = gridColumn;
         model_->addColumn(shown.field, shown.caption, shown.options);
     }
     applyColumnLayout();
 }
 
 bool DataGrid::isColumnVisible(const std::string& field) const {
-    const GridColumn& spec = model_->columns()[static_cast<size_t>(sourceColumn(field))];
-    return spec.declared && spec.options.visible;
+    const GridColumn& gridColumn = model_->columns()[static_cast<size_t>(sourceColumn(field))];
+    return gridColumn.declared && gridColumn.options.visible;
 }
 
 void DataGrid::setDisplayFormat(const std::string& field, const std::string& picture) {
@@ -387,9 +387,9 @@ GridData DataGrid::exportData(const std::string& sheetName) const {
         const int column = header->logicalIndex(visual);
         if (header->isSectionHidden(column))
             continue;
-        const GridColumn& spec = model_->columns()[static_cast<size_t>(column)];
-        data.columns.push_back({spec.caption.toStdString(), spec.field, spec.options.displayFormat,
-                                spec.options.checkBox});
+        const GridColumn& gridColumn = model_->columns()[static_cast<size_t>(column)];
+        data.columns.push_back({gridColumn.caption.toStdString(), gridColumn.field,
+                                gridColumn.options.displayFormat, gridColumn.options.checkBox});
         columns.push_back(column);
     }
     for (int row : displayRows()) {

@@ -177,8 +177,8 @@ const Variant& DataGridModel::rawValue(int row, int column) const {
 
 QString DataGridModel::displayText(int row, int column) const {
     const Variant& value = rawValue(row, column);
-    const GridColumn& spec = columns_[static_cast<size_t>(column)];
-    const std::string& picture = spec.options.displayFormat;
+    const GridColumn& gridColumn = columns_[static_cast<size_t>(column)];
+    const std::string& picture = gridColumn.options.displayFormat;
     switch (value.type()) {
     case Variant::Type::Null:
         return {};
@@ -231,26 +231,26 @@ int DataGridModel::columnCount(const QModelIndex& parent) const {
 QVariant DataGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !checkIndex(index))
         return {};
-    const GridColumn& spec = columns_[static_cast<size_t>(index.column())];
+    const GridColumn& gridColumn = columns_[static_cast<size_t>(index.column())];
     switch (role) {
     case Qt::DisplayRole:
-        if (spec.options.checkBox)
+        if (gridColumn.options.checkBox)
             return {};
         return displayText(index.row(), index.column());
     case Qt::CheckStateRole:
-        if (!spec.options.checkBox)
+        if (!gridColumn.options.checkBox)
             return {};
         return isChecked(rawValue(index.row(), index.column())) ? Qt::Checked : Qt::Unchecked;
     case Qt::EditRole:
     case NativeValueRole:
         return toQVariant(rawValue(index.row(), index.column()));
     case Qt::TextAlignmentRole:
-        if (isNumeric(rawValue(index.row(), index.column())) && !spec.options.checkBox)
+        if (isNumeric(rawValue(index.row(), index.column())) && !gridColumn.options.checkBox)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::ForegroundRole:
         if (colour_)
-            if (const auto colour = colour_(index.row(), spec.field))
+            if (const auto colour = colour_(index.row(), gridColumn.field))
                 return *colour;
         return {};
     default:
@@ -280,15 +280,15 @@ Qt::ItemFlags DataGridModel::flags(const QModelIndex& index) const {
 bool DataGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || !checkIndex(index) || role != Qt::CheckStateRole)
         return false;
-    const GridColumn& spec = columns_[static_cast<size_t>(index.column())];
-    if (!spec.options.checkBox || spec.queryColumn < 0 || !query_ ||
+    const GridColumn& gridColumn = columns_[static_cast<size_t>(index.column())];
+    if (!gridColumn.options.checkBox || gridColumn.queryColumn < 0 || !query_ ||
         index.row() >= query_->recordCount())
         return false;
     const bool checked = static_cast<Qt::CheckState>(value.toInt()) == Qt::Checked;
-    query_->setLocalValue(index.row(), spec.queryColumn,
+    query_->setLocalValue(index.row(), gridColumn.queryColumn,
                           Variant(static_cast<std::int64_t>(checked ? 1 : 0)));
     emit dataChanged(index, index, {Qt::CheckStateRole, Qt::DisplayRole, NativeValueRole});
-    emit checkBoxChanged(index.row(), QString::fromStdString(spec.field));
+    emit checkBoxChanged(index.row(), QString::fromStdString(gridColumn.field));
     return true;
 }
 

@@ -83,20 +83,21 @@ void check(sqlite3* db, int rc) {
         throw Error(sqlite3_errmsg(db));
 }
 
-void registerGroup(ConnectionState& state, std::span<const detail::FunctionSpec> specs) {
+void registerGroup(ConnectionState& state, std::span<const detail::FunctionSpec> functions) {
     sqlite3* db = state.db();
-    for (const auto& spec : specs) {
-        const int flags = SQLITE_UTF8 | (spec.deterministic ? SQLITE_DETERMINISTIC : 0);
-        BoundFunction* bound = state.bind(spec.body, spec.minArgs);
-        void (*destroy)(void*) = spec.name == kSessionHolder ? dropSession : nullptr;
-        if (spec.maxArgs < 0) {
-            check(db, sqlite3_create_function_v2(db, spec.name, -1, flags, bound, invoke, nullptr,
-                                                 nullptr, destroy));
+    for (const auto& function : functions) {
+        const int flags = SQLITE_UTF8 | (function.deterministic ? SQLITE_DETERMINISTIC : 0);
+        BoundFunction* bound = state.bind(function.body, function.minArgs);
+        void (*destroy)(void*) = function.name == kSessionHolder ? dropSession : nullptr;
+        if (function.maxArgs < 0) {
+            check(db, sqlite3_create_function_v2(db, function.name, -1, flags, bound, invoke,
+                                                 nullptr, nullptr, destroy));
             continue;
         }
-        for (int n = spec.minArgs; n <= spec.maxArgs; ++n)
-            check(db, sqlite3_create_function_v2(db, spec.name, n, flags, bound, invoke, nullptr,
-                                                 nullptr, n == spec.minArgs ? destroy : nullptr));
+        for (int n = function.minArgs; n <= function.maxArgs; ++n)
+            check(db,
+                  sqlite3_create_function_v2(db, function.name, n, flags, bound, invoke, nullptr,
+                                             nullptr, n == function.minArgs ? destroy : nullptr));
     }
 }
 

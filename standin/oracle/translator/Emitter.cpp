@@ -833,14 +833,14 @@ std::string Emitter::call(const Expr& e, const Scope& scope, Place place) {
     return text;
 }
 
-std::string Emitter::window(const WindowSpec& spec, const Scope& scope) {
+std::string Emitter::window(const WindowSpec& definition, const Scope& scope) {
     std::string text;
-    if (!spec.partitionBy.empty()) {
-        text += "PARTITION BY " + list(spec.partitionBy, scope, Place::General);
+    if (!definition.partitionBy.empty()) {
+        text += "PARTITION BY " + list(definition.partitionBy, scope, Place::General);
     }
-    if (!spec.orderBy.empty()) {
+    if (!definition.orderBy.empty()) {
         std::vector<std::string> keys;
-        for (const OrderItem& item : spec.orderBy) {
+        for (const OrderItem& item : definition.orderBy) {
             keys.push_back(orderItem(item, expr(*item.expr, scope)));
         }
         text += (text.empty() ? "" : " ") + std::string("ORDER BY ") + joined(keys, ", ");

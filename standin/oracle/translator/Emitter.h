@@ -75,7 +75,7 @@ private:
     std::string cast(const Expr& expr, const Scope& scope, Place place);
     std::string interval(const Expr& expr);
     std::string dateLiteral(const Expr& expr);
-    std::string window(const WindowSpec& spec, const Scope& scope);
+    std::string window(const WindowSpec& definition, const Scope& scope);
     std::string list(const std::vector<ExprPtr>& items, const Scope& scope, Place place,
                      std::size_t first = 0);
 

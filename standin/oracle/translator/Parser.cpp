@@ -859,22 +859,22 @@ private:
 
     std::unique_ptr<WindowSpec> window() {
         expectSymbol("(");
-        auto spec = std::make_unique<WindowSpec>();
+        auto definition = std::make_unique<WindowSpec>();
         if (acceptWord("PARTITION")) {
             expectWord("BY");
             do {
-                spec->partitionBy.push_back(expression());
+                definition->partitionBy.push_back(expression());
             } while (acceptSymbol(","));
         }
         if (acceptWord("ORDER")) {
             expectWord("BY");
-            spec->orderBy = orderList();
+            definition->orderBy = orderList();
         }
         if (current().isWord("ROWS") || current().isWord("RANGE")) {
             unsupported("janela " + current().text, current().position);
         }
         expectSymbol(")");
-        return spec;
+        return definition;
     }
 
     ExprPtr caseExpression() {
