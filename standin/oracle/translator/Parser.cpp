@@ -1102,29 +1102,23 @@ private:
         return result;
     }
 
-    Condition blockCondition() {
-        Condition left = blockAnd();
-        while (acceptWord("OR")) {
+    // operand (word operand)*, folded to the left: OR over AND over NOT.
+    Condition blockChain(std::string_view word, Condition::Kind kind,
+                         Condition (Parser::*operand)()) {
+        Condition left = (this->*operand)();
+        while (acceptWord(word)) {
             Condition both;
-            both.kind = Condition::Kind::Or;
+            both.kind = kind;
             both.operands.push_back(std::move(left));
-            both.operands.push_back(blockAnd());
+            both.operands.push_back((this->*operand)());
             left = std::move(both);
         }
         return left;
     }
 
-    Condition blockAnd() {
-        Condition left = blockNot();
-        while (acceptWord("AND")) {
-            Condition both;
-            both.kind = Condition::Kind::And;
-            both.operands.push_back(std::move(left));
-            both.operands.push_back(blockNot());
-            left = std::move(both);
-        }
-        return left;
-    }
+    Condition blockCondition() { return blockChain("OR", Condition::Kind::Or, &Parser::blockAnd); }
+
+    Condition blockAnd() { return blockChain("AND", Condition::Kind::And, &Parser::blockNot); }
 
     Condition blockNot() {
         if (acceptWord("NOT")) {

@@ -10,26 +10,6 @@
 namespace korva::ui::test {
 namespace {
 
-// The program's QApplication, created before the first test and kept until exit.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!std::getenv("QT_QPA_PLATFORM"))
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "korva_framework_ui_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
 constexpr const char* kGridTable = R"(
 CREATE TABLE KORVA.TESTE_GRADE (
     CODIGO NUMBER(10) NOT NULL PRIMARY KEY,
