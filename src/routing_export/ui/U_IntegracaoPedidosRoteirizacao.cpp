@@ -132,6 +132,36 @@ void TF_IntegracaoPedidosRoteirizacao::ProgressScope::setLabel(const QString& la
     form_.cxLblProgressBar->setText(label);
 }
 
+// ---- the progress panel as a progress sink ----
+
+class TF_IntegracaoPedidosRoteirizacao::PanelProgress final : public korva::ProgressSink {
+public:
+    explicit PanelProgress(TF_IntegracaoPedidosRoteirizacao& form) : form_(form) {}
+    void showPanel() override { form_.pnlProgressBar->setVisible(true); }
+    void hidePanel() override {
+        form_.cxLblProgressBar->clear();
+        form_.pnlProgressBar->setVisible(false);
+    }
+    void setLabel(const std::string& text) override {
+        form_.cxLblProgressBar->setText(QString::fromStdString(text));
+    }
+    void setMaximum(int maximum) override { form_.cxProgressBar->setMaximum(std::max(maximum, 0)); }
+    void setPosition(int position) override { form_.cxProgressBar->setValue(position); }
+    void processEvents() override {
+        form_.repaint();
+        QCoreApplication::processEvents();
+    }
+
+private:
+    TF_IntegracaoPedidosRoteirizacao& form_;
+};
+
+korva::ProgressSink& TF_IntegracaoPedidosRoteirizacao::progress() {
+    if (!panelProgress_)
+        panelProgress_ = std::make_unique<PanelProgress>(*this);
+    return *panelProgress_;
+}
+
 // ---- construction ----
 
 TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(
@@ -862,34 +892,4 @@ void TF_IntegracaoPedidosRoteirizacao::tabPedidosShow() {
     if (QWidget* current = pgPedidos->currentWidget())
         if (auto* list = current->findChild<DataGrid*>())
             list->setFocus();
-}
-
-// ---- actions wired by later issues ----
-
-void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
-    // The export issue wires "Gerar" / "Enviar" here.
-}
-
-void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
-    // The route-import issue wires the return processing here.
-}
-
-void TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick() {
-    // The route-import issue wires the routed-orders details here.
-}
-
-void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() {
-    // The route-import issue wires the undoing of a return here.
-}
-
-void TF_IntegracaoPedidosRoteirizacao::btnCargaProdutosClick() {
-    // The initial-load issue wires "Gerar Carga" of the products here.
-}
-
-void TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick() {
-    // The initial-load issue wires "Gerar Carga" / "Enviar" of the vehicles here.
-}
-
-void TF_IntegracaoPedidosRoteirizacao::btnCargaClientesClick() {
-    // The initial-load issue wires "Gerar Carga" of the clients here.
 }

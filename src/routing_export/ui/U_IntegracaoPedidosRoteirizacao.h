@@ -7,6 +7,7 @@
 // since the export, import and monitoring steps read them (the selection is in their caches).
 // Every event handler is connected through korva::ui::guarded; every message goes through
 // korva::dialogs().
+#include "ProgressSink.h"
 #include "U_Datamodule_Library.h"
 #include "routing_export/LayoutRules.h"
 #include "routing_export/RoutingLists.h"
@@ -16,6 +17,7 @@
 #include <QColor>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -137,6 +139,9 @@ public:
         TF_IntegracaoPedidosRoteirizacao& form_;
     };
 
+    // The progress panel as the progress sink of the core's long actions (writers, importers).
+    korva::ProgressSink& progress();
+
     // Event handlers
     void FormCreate() override;
     void FormShow() override;
@@ -181,7 +186,16 @@ public:
     // Collects the ticked orders of the query under key 1 of KORVA.CLAUSULA_IN.
     std::int32_t MarcarPedidosSelecionados(korva::db::Query& query);
 
+    // ---- Export run, "Gerar" and the initial load (U_IntegracaoPedidosRoteirizacao_Remessa.cpp)
+    // ---- end of export run
+
+    // ---- Return processing and routed loads (U_IntegracaoPedidosRoteirizacao_Retorno.cpp)
+    // ---- end of return processing
+
 private:
+    class PanelProgress;
+    std::unique_ptr<PanelProgress> panelProgress_;
+
     void buildLayout();
     QWidget* buildPedidosPage();
     QWidget* buildCargaInicialPage();
