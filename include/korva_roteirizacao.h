@@ -1,5 +1,6 @@
 /* The host contract of the routing integration plug-in: the three functions the host calls, in
- * this order:
+ * this order (and Ex_F_PesquisaGlobal5, a lookup dialog the host may open between DBSync and
+ * LibExit):
  *
  *   1. load the library (its start-up runs: data module, format settings, dialogs service);
  *   2. DBSync(..., &connection, ...) once, after writing its "*BDE*" parameter rows into
@@ -64,10 +65,40 @@ KORVA_EXPORT void KORVA_CALL Ex_F_IntegracaoPedidosRoteirizacao(void* reserved,
  * follow. */
 KORVA_EXPORT void KORVA_CALL LibExit(void);
 
+/* Styles of the lookup dialog: a grid only, or a grid with the search panel. */
+enum { KORVA_PG_SINGLE = 0, KORVA_PG_WORD_SEARCH = 1 };
+
+/* What the host asks of the lookup dialog F_PesquisaGlobal5. Texts are UTF-8. */
+typedef struct PesquisaGlobal5Params {
+    const char* sql;         /* the host's SELECT, in the database's dialect (required) */
+    int32_t resultField;     /* 1-based column whose value is returned */
+    const char* orderField;  /* column name to order by at first; NULL or "" for none */
+    int32_t style;           /* KORVA_PG_SINGLE or KORVA_PG_WORD_SEARCH */
+    int32_t defaultOperator; /* 1-based: 1 "Iniciado", 2 "Finalizado", 3 "Contendo", 4 "=",
+                                5 "<", 6 "<=", 7 ">", 8 ">=", 9 "<>" */
+    int32_t defaultField;    /* 1-based column preselected for the search */
+} PesquisaGlobal5Params;
+
+/* Opens the lookup dialog F_PesquisaGlobal5 modally over the host's query, in the session handed
+ * over by DBSync: the user narrows the rows down by a column, an operator, a case mode and a
+ * typed value (always sent as a bound parameter, never as SQL text), reorders them by clicking a
+ * column title and picks one. A search that finds exactly one row picks it at once.
+ *
+ * Returns 1 when a row was chosen and its value (as text, in the library's format settings) fits
+ * into result with its terminating zero; 2 when it was chosen but had to be cut to
+ * resultSize - 1 bytes (at a character boundary); 0 when the user cancelled or the chosen value
+ * is null (result is then ""); -1 when the dialog could not run (bad parameters, a failing
+ * statement, a call before the library is ready or after LibExit): the failure was shown to the
+ * user. result may be NULL only when resultSize is 0. */
+KORVA_EXPORT int32_t KORVA_CALL Ex_F_PesquisaGlobal5(const PesquisaGlobal5Params* params,
+                                                     char* result, int32_t resultSize);
+
 /* The exports' types, for a host that resolves them by name. */
 typedef void(KORVA_CALL* DBSyncFunction)(void*, const HostConnection*, void*);
 typedef void(KORVA_CALL* Ex_F_IntegracaoPedidosRoteirizacaoFunction)(void*, unsigned char);
 typedef void(KORVA_CALL* LibExitFunction)(void);
+typedef int32_t(KORVA_CALL* Ex_F_PesquisaGlobal5Function)(const PesquisaGlobal5Params*, char*,
+                                                         int32_t);
 
 #ifdef __cplusplus
 }

@@ -1,16 +1,20 @@
-// The three exports of the host contract and the library's load-time start-up. No C++ exception
+// The exports of the host contract and the library's load-time start-up. No C++ exception
 // crosses the C boundary: each export reports a failure through the library's exception handler
 // (or, when the library has nothing left to show it with, on the standard error stream) and
 // returns.
 #include "PluginLibrary.h"
 
+#include "Errors.h"
 #include "ExceptionHandler.h"
 
 #include <korva_roteirizacao.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -51,6 +55,23 @@ void reportFailure(const char* call) noexcept {
         std::fprintf(stderr, "korva_roteirizacao: %s: %s\n", call, currentMessage().c_str());
     } catch (...) {
     }
+}
+
+// Copies text into the host's buffer with its terminating zero; a text that does not fit is cut
+// at a UTF-8 character boundary. False when it was cut.
+bool copyResult(const std::string& text, char* buffer, std::int32_t size) {
+    if (size <= 0)
+        return false;
+    const auto room = static_cast<std::size_t>(size) - 1;
+    std::size_t length = text.size();
+    if (length > room) {
+        length = room;
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+    return length == text.size();
 }
 
 PluginLibrary& requireLibrary() {
@@ -100,6 +121,23 @@ KORVA_EXPORT void KORVA_CALL LibExit(void) {
         requireLibrary().LibExit();
     } catch (...) {
         reportFailure("LibExit");
+    }
+}
+
+KORVA_EXPORT std::int32_t KORVA_CALL Ex_F_PesquisaGlobal5(const PesquisaGlobal5Params* params,
+                                                          char* result, std::int32_t resultSize) {
+    try {
+        if (resultSize < 0 || (resultSize > 0 && result == nullptr))
+            throw korva::Error("Ex_F_PesquisaGlobal5: buffer de resultado inválido.");
+        if (resultSize > 0)
+            result[0] = '\0';
+        const std::optional<std::string> value = requireLibrary().Ex_F_PesquisaGlobal5(params);
+        if (!value)
+            return 0;
+        return copyResult(*value, result, resultSize) ? 1 : 2;
+    } catch (...) {
+        reportFailure("Ex_F_PesquisaGlobal5");
+        return -1;
     }
 }
 

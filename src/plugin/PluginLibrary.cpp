@@ -8,7 +8,12 @@
 #include "SessionParameters.h"
 #include "dialogs/Dialogs.h"
 #include "routing_export/ui/U_IntegracaoPedidosRoteirizacao.h"
+#include "ui/C_PesquisaGlobal.h"
+#include "ui/C_PesquisaGlobal2.h"
+#include "ui/C_PesquisaGlobal5.h"
+#include "ui/C_PesquisaGlobal5Report.h"
 #include "ui/QtDialogs.h"
+#include "ui/U_Erro.h"
 
 #include <QApplication>
 
@@ -34,12 +39,6 @@ db::HandleKind handleKind(const HostConnection* connection) {
     }
 }
 
-// The application-wide exception handler until the error dialog exists: the raw message in an
-// error box.
-void showRawMessage(const std::exception& error) {
-    dialogs().message(MessageKind::Error, error.what());
-}
-
 // Counts a modal window for as long as it runs, so that LibExit cannot free it under its own
 // event loop.
 class ModalRun {
@@ -56,24 +55,51 @@ private:
 } // namespace
 
 PluginLibrary::PluginLibrary() {
-    // The lookup dialogs and the error dialog, created before the data module in the host
-    // framework's order, come with their own windows; until then the data module is the only
-    // library-wide object, and exceptions are shown with their raw message.
+    // The data module first: the dialogs run their queries on its connection.
     DataModule_Library = std::make_unique<TDataModule_Library>();
     formatSettings().shortDateFormat = "dd/mm/yyyy";
     // Message boxes and file dialogs are created when they are used, so the service may be
     // installed before any QApplication exists.
     setDialogs(std::make_unique<ui::QtDialogs>());
+    // The lookup dialogs and the error dialog are widgets: with the host's QApplication they are
+    // created now, else with the library's own at the first call. Until DBSync exceptions are
+    // shown with their raw message.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
+        createLibraryDialogs();
 }
 
 PluginLibrary::~PluginLibrary() {
     if (released_)
         return;
     // Widgets cannot be destroyed once the host's application object is gone: let them go.
-    if (QCoreApplication::instance() == nullptr)
+    if (QCoreApplication::instance() == nullptr) {
         for (auto& window : modelessWindows_)
             static_cast<void>(window.release());
+        static_cast<void>(F_PesquisaGlobal.release());
+        static_cast<void>(F_PesquisaGlobal2.release());
+        static_cast<void>(F_PesquisaGlobal5.release());
+        static_cast<void>(F_PesquisaGlobal5Report.release());
+        static_cast<void>(F_Erro.release());
+    }
     release();
+}
+
+void PluginLibrary::createLibraryDialogs() {
+    db::Database& database = DataModule_Library->Database1;
+    F_PesquisaGlobal = std::make_unique<ui::TF_PesquisaGlobal>(database);
+    F_PesquisaGlobal2 = std::make_unique<ui::TF_PesquisaGlobal2>(database);
+    F_PesquisaGlobal5 = std::make_unique<ui::TF_PesquisaGlobal5>(database);
+    F_PesquisaGlobal5Report = std::make_unique<ui::TF_PesquisaGlobal5Report>(database);
+    F_Erro = std::make_unique<TF_Erro>(database);
+}
+
+void PluginLibrary::releaseLibraryDialogs() {
+    // Each reference is cleared before its object goes (unique_ptr::reset does both in order).
+    F_PesquisaGlobal.reset();
+    F_PesquisaGlobal2.reset();
+    F_PesquisaGlobal5.reset();
+    F_PesquisaGlobal5Report.reset();
+    F_Erro.reset();
 }
 
 PluginLibrary::State PluginLibrary::state() const {
@@ -97,6 +123,13 @@ void PluginLibrary::requireNotReleased(const char* call) const {
 }
 
 QApplication& PluginLibrary::application() {
+    QApplication& app = applicationObject();
+    if (!F_Erro)
+        createLibraryDialogs();
+    return app;
+}
+
+QApplication& PluginLibrary::applicationObject() {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return *existing;
     if (QCoreApplication::instance() != nullptr)
@@ -114,7 +147,7 @@ QApplication& PluginLibrary::application() {
 void PluginLibrary::DBSync(const HostConnection* connection) {
     requireNotReleased("DBSync");
     application();
-    setExceptionHandler(showRawMessage);
+    setExceptionHandler(F_Erro->handler());
 
     db::Database& database = DataModule_Library->Database1;
     database.detach(); // closes every cached statement of the previous session
@@ -161,10 +194,31 @@ void PluginLibrary::LibExit() {
     release();
 }
 
+std::optional<std::string>
+PluginLibrary::Ex_F_PesquisaGlobal5(const PesquisaGlobal5Params* params) {
+    requireNotReleased("Ex_F_PesquisaGlobal5");
+    if (params == nullptr || params->sql == nullptr || *params->sql == '\0')
+        throw Error("Ex_F_PesquisaGlobal5: informe a consulta da pesquisa.");
+    if (params->style != KORVA_PG_SINGLE && params->style != KORVA_PG_WORD_SEARCH)
+        throw Error("Ex_F_PesquisaGlobal5: estilo de pesquisa inválido: " +
+                    std::to_string(params->style) + ".");
+    application();
+    ModalRun run(runningModalWindows_);
+    const Variant value = F_PesquisaGlobal5->Open(
+        params->sql, params->resultField, params->orderField ? params->orderField : "",
+        params->style == KORVA_PG_SINGLE ? pesquisa::pgSingle : pesquisa::pgWordSearch,
+        params->defaultOperator, params->defaultField);
+    if (value.isNull())
+        return std::nullopt;
+    return F_PesquisaGlobal5->TextoResultado();
+}
+
 void PluginLibrary::release() {
-    // The windows use the data module: they go first.
+    // The windows use the data module: they go first, then the library-wide dialogs (the
+    // exception handler with the error dialog), then the data module.
     modelessWindows_.clear();
     setExceptionHandler({});
+    releaseLibraryDialogs();
     DataModule_Library.reset();
     setDialogs(nullptr);
     synchronised_ = false;

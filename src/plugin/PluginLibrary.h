@@ -3,8 +3,10 @@
 // lifecycle the host drives through the three exports.
 //
 //   Loaded        start-up done: data module (Database1 closed, design-time parameters,
-//                 language 1), short date format "dd/mm/yyyy", the Qt dialogs service
-//   Synchronised  DBSync attached Database1 to the host's session and took its parameters
+//                 language 1), short date format "dd/mm/yyyy", the Qt dialogs service, the
+//                 lookup dialogs and the error dialog (once a QApplication exists)
+//   Synchronised  DBSync attached Database1 to the host's session and took its parameters;
+//                 the error dialog's Translate handles every exception
 //   Form open     one or more routing windows exist (modal ones while they run)
 //   Released      LibExit freed everything; every further call is refused
 //
@@ -15,10 +17,20 @@
 #include <korva_roteirizacao.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QApplication;
 class QDialog;
+class TF_Erro;
+
+namespace korva::ui {
+class TF_PesquisaGlobal;
+class TF_PesquisaGlobal2;
+class TF_PesquisaGlobal5;
+class TF_PesquisaGlobal5Report;
+} // namespace korva::ui
 
 namespace korva::plugin {
 
@@ -45,15 +57,40 @@ public:
     void Ex_F_IntegracaoPedidosRoteirizacao(bool modal);
     // Frees the windows and the library-wide objects; refused while a modal window runs.
     void LibExit();
+    // Runs F_PesquisaGlobal5 modally over the host's query: the text of the chosen value, or
+    // nullopt when the user cancelled or the value is null. Throws on bad parameters and
+    // statement errors.
+    std::optional<std::string> Ex_F_PesquisaGlobal5(const PesquisaGlobal5Params* params);
+
+    // The library-wide dialogs (null before a QApplication exists and after LibExit).
+    ui::TF_PesquisaGlobal* pesquisaGlobal() const { return F_PesquisaGlobal.get(); }
+    ui::TF_PesquisaGlobal2* pesquisaGlobal2() const { return F_PesquisaGlobal2.get(); }
+    ui::TF_PesquisaGlobal5* pesquisaGlobal5() const { return F_PesquisaGlobal5.get(); }
+    ui::TF_PesquisaGlobal5Report* pesquisaGlobal5Report() const {
+        return F_PesquisaGlobal5Report.get();
+    }
+    TF_Erro* erro() const { return F_Erro.get(); }
 
 private:
+    // The host's QApplication or the library's own; the library-wide dialogs exist afterwards.
     QApplication& application();
+    QApplication& applicationObject();
+    void createLibraryDialogs();
+    void releaseLibraryDialogs();
     void requireNotReleased(const char* call) const;
     void release();
 
     // The QApplication the library created because the host had none; destroyed last.
     std::unique_ptr<QApplication> ownApplication_;
     std::unique_ptr<TDataModule_Library> DataModule_Library;
+    // The lookup dialogs and the error dialog. They are widgets, so they are created as soon as
+    // a QApplication exists: at load when the host has one, else at the first call that makes
+    // the library's own.
+    std::unique_ptr<ui::TF_PesquisaGlobal> F_PesquisaGlobal;
+    std::unique_ptr<ui::TF_PesquisaGlobal2> F_PesquisaGlobal2;
+    std::unique_ptr<ui::TF_PesquisaGlobal5> F_PesquisaGlobal5;
+    std::unique_ptr<ui::TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;
+    std::unique_ptr<TF_Erro> F_Erro;
     // Windows shown without waiting: they live until LibExit (closing only hides them).
     std::vector<std::unique_ptr<QDialog>> modelessWindows_;
     int runningModalWindows_ = 0;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
@@ -29,6 +30,19 @@ namespace {
 // its class.
 bool isRoutingWindow(const QWidget* widget) {
     return widget->inherits("TF_IntegracaoPedidosRoteirizacao");
+}
+
+// The library's error dialog (the exception handler after DBSync): its text, answered with OK.
+bool answerErrorDialog(QWidget* widget, QStringList& messages) {
+    if (!widget->inherits("TF_Erro"))
+        return false;
+    const auto* memo = widget->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    messages << (memo ? memo->toPlainText() : QString());
+    if (auto* ok = widget->findChild<QPushButton*>(QStringLiteral("SpeedButton1")))
+        ok->click();
+    else
+        widget->close();
+    return true;
 }
 
 template <class Function> Function resolve(void* handle, const char* name) {
@@ -144,6 +158,8 @@ ModalEvents whileAnswering(const std::function<void()>& call,
         const bool givingUp = elapsed.elapsed() > 10000;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (!widget->isVisible())
+                continue;
+            if (answerErrorDialog(widget, events.messages))
                 continue;
             if (auto* box = qobject_cast<QMessageBox*>(widget)) {
                 events.messages << box->text();

@@ -49,8 +49,9 @@ private:
 // The routing windows among the top-level widgets (class TF_IntegracaoPedidosRoteirizacao).
 std::vector<QWidget*> routingWindows(bool visibleOnly = true);
 
-// What happened while a modal call ran: the texts of the message boxes shown (each answered
-// with its default button) and whether a routing window was shown (it is then closed).
+// What happened while a modal call ran: the texts of the message boxes and of the library's
+// error dialog shown (each answered with its default button) and whether a routing window was
+// shown (it is then closed).
 struct ModalEvents {
     QStringList messages;
     int routingWindowsShown = 0;

@@ -572,12 +572,13 @@ std::int32_t TF_IntegracaoPedidosRoteirizacao::MarcarPedidosSelecionados(korva::
 
 void TF_IntegracaoPedidosRoteirizacao::FormCreate() {
     TF_Single_Form5::FormCreate();
-    // The routed-orders details form is created here by the route-import issue.
+    criaRoteirizadosDetalhes();
     pgPedidos->setCurrentWidget(tabPedidoPendente);
 }
 
 void TF_IntegracaoPedidosRoteirizacao::FormDestroy() {
     TF_Single_Form5::FormDestroy();
+    liberaRoteirizadosDetalhes();
 }
 
 void TF_IntegracaoPedidosRoteirizacao::fillCompanies() {

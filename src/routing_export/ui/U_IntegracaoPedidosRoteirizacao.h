@@ -187,9 +187,25 @@ public:
     std::int32_t MarcarPedidosSelecionados(korva::db::Query& query);
 
     // ---- Export run, "Gerar" and the initial load (U_IntegracaoPedidosRoteirizacao_Remessa.cpp)
+    // The export run of the ticked orders of "Pendentes" / "Enviados", in the grid's display
+    // order (routing_export::ExportacaoRemessa); false when the user declined.
+    bool GerarRemessa();
+    bool RegerarRemessa();
+    // The company of the current Q_Empresa row, the one chosen in the combo box.
+    int empresaRemessa() const;
+    // Runs one of the two with the window's context; the list is searched again afterwards.
+    template <class Run> bool exportar(Run run);
     // ---- end of export run
 
     // ---- Return processing and routed loads (U_IntegracaoPedidosRoteirizacao_Retorno.cpp)
+    // The routed-orders details window: created with the form (owned by it), released with it.
+    class TF_RoteirizadosDetalhes* F_RoteirizadosDetalhes = nullptr;
+    void criaRoteirizadosDetalhes();
+    void liberaRoteirizadosDetalhes();
+    // The file import of "Processar Retorno" (PathFind, Roadnet) for the chosen company.
+    void processaRetornoArquivo(int codigoEmpresa);
+    // Closes and reopens qryRetorno and focuses the return with this id when it is listed.
+    void reabreRetornos(std::optional<double> idRetorno = std::nullopt);
     // ---- end of return processing
 
 private:

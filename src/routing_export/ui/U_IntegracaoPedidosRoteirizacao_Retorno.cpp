@@ -1,9 +1,116 @@
 // The routing window's return actions: "Processar Retorno", the routed loads' details and the
-// undoing of a return.
+// undoing of a return. The work is in route_import (RetornoRoteirizador, the importers and
+// RoteirizadosDetalhes); the handlers choose, ask and show.
 #include "U_IntegracaoPedidosRoteirizacao.h"
 
-void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {}
+#include "dialogs/Dialogs.h"
+#include "route_import/RetornoRoteirizador.h"
+#include "route_import/ui/U_ImportacaoPathFindRotas.h"
+#include "route_import/ui/U_ImportacaoRoadnetRotas.h"
+#include "route_import/ui/U_RoteirizadosDetalhes.h"
+#include "ui/DataGrid.h"
 
-void TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick() {}
+#include <QComboBox>
+#include <QPushButton>
 
-void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() {}
+#include <memory>
+#include <utility>
+
+using namespace korva::route_import;
+
+void TF_IntegracaoPedidosRoteirizacao::criaRoteirizadosDetalhes() {
+    if (!F_RoteirizadosDetalhes)
+        F_RoteirizadosDetalhes =
+            new TF_RoteirizadosDetalhes(dataModule_.Database1, Q_Parametros, this);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::liberaRoteirizadosDetalhes() {
+    // Owned by this form (its Qt parent) until released here.
+    delete std::exchange(F_RoteirizadosDetalhes, nullptr);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
+    if (!korva::dialogs().question(kPerguntaProcessarRetorno))
+        return;
+    const auto importacao = importacaoDoLayout(ParametrosRetorno::ler(Q_Parametros));
+    if (importacao == ImportacaoRetorno::Nenhuma)
+        return;
+    const auto empresa = Q_Empresa.active() && !Q_Empresa.eof()
+                             ? Q_Empresa.fieldByName("CODIGO_EMPRESA").asInteger()
+                             : 0;
+    if (empresa == 0) {
+        korva::dialogs().message(korva::MessageKind::Information, kSelecioneEmpresa);
+        if (cmbEmpresa->isVisible() && cmbEmpresa->isEnabled())
+            cmbEmpresa->setFocus();
+        return;
+    }
+    switch (importacao) {
+    case ImportacaoRetorno::PathFind:
+    case ImportacaoRetorno::PathFind14_6:
+    case ImportacaoRetorno::Roadnet:
+        processaRetornoArquivo(static_cast<int>(empresa));
+        break;
+    case ImportacaoRetorno::Visilog:
+        // Layout 2: the routes of the period from the Visilog web service (its own importer
+        // window) are imported here.
+        break;
+    case ImportacaoRetorno::Ravex:
+        // Layout 4: the trip-monitoring window's return processing is opened here.
+        break;
+    case ImportacaoRetorno::Nenhuma:
+        break;
+    }
+}
+
+void TF_IntegracaoPedidosRoteirizacao::processaRetornoArquivo(int codigoEmpresa) {
+    const auto parametros = ParametrosRetorno::ler(Q_Parametros);
+    const auto importacao = importacaoDoLayout(parametros);
+    const auto caminho =
+        korva::dialogs().openFileName(kTituloArquivoRetorno, kFiltroArquivoRetorno);
+    if (!caminho)
+        return;
+    // The window of the run is released on every path (unique_ptr), also when the import raises.
+    if (importacao == ImportacaoRetorno::Roadnet) {
+        auto janela =
+            std::make_unique<TF_ImportacaoRoadnetRotas>(dataModule_.Database1, progress(), this);
+        janela->idTipoDespesaPedagio = tipoDespesaPedagio(parametros.idTipoDespesaPedagio);
+        if (janela->processaRetorno(*caminho, codigoEmpresa) == kResultadoInconsistente)
+            janela->exec();
+    } else {
+        auto janela =
+            std::make_unique<TF_ImportacaoPathFindRotas>(dataModule_.Database1, progress(), this);
+        janela->idTipoDespesaPedagio = tipoDespesaPedagio(parametros.idTipoDespesaPedagio);
+        const double resultado = importacao == ImportacaoRetorno::PathFind14_6
+                                     ? janela->processaRetorno14_6(*caminho, codigoEmpresa)
+                                     : janela->processaRetorno(*caminho, codigoEmpresa);
+        if (resultado == kResultadoInconsistente)
+            janela->exec();
+    }
+    reabreRetornos();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::reabreRetornos(std::optional<double> idRetorno) {
+    try {
+        qryRetornoBeforeOpen();
+    } catch (...) {
+        cxGridRota->refresh();
+        throw;
+    }
+    cxGridRota->refresh();
+    if (idRetorno && qryRetorno.locate("ID_RETORNO_ROTEIRIZADOR", korva::Variant(*idRetorno)))
+        cxGridRota->setCurrentRow(qryRetorno.recNo());
+    cxGridRotaDBTableView1CustomDrawCell(cxGridRota->currentRow());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick() {
+    criaRoteirizadosDetalhes();
+    F_RoteirizadosDetalhes->dsrRetorno = &qryRetorno;
+    F_RoteirizadosDetalhes->exec();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() {
+    if (!qryRetorno.active() || qryRetorno.eof())
+        return;
+    const double id = qryRetorno.fieldByName("ID_RETORNO_ROTEIRIZADOR").asFloat();
+    desfazerRetorno(dataModule_.Database1, id, layout(), [this, id] { reabreRetornos(id); });
+}

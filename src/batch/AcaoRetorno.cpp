@@ -1,0 +1,72 @@
+// retorno FILE: "Processar Retorno" with the file, through the importer of the company's layout.
+#include "Acoes.h"
+#include "Formatos.h"
+#include "route_import/ImportacaoPathFindRotas.h"
+#include "route_import/ImportacaoRoadnetRotas.h"
+#include "route_import/RetornoRoteirizador.h"
+
+namespace korva::batch {
+namespace {
+
+using route_import::ImportacaoRetorno;
+
+// The outcome of an importer: the return's id, or the inconsistencies of a refused run.
+int resultado(ContextoAcao& contexto, double codigo, const db::Query& inconsistencias) {
+    if (codigo > 0) {
+        Tabela retorno;
+        retorno.colunas = {{"ID_RETORNO_ROTEIRIZADOR", "Retorno", Exibicao::Numero}};
+        retorno.linhas = {{codigo}};
+        imprimir(retorno, contexto.opcoes.formato, contexto.saida);
+        return kSucesso;
+    }
+    if (codigo == route_import::kResultadoInconsistente)
+        imprimir(tabelaDe(inconsistencias, {{"SEQUENCIAL_PEDIDO", "Pedido", Exibicao::Numero},
+                                            {"PLACA", "Placa"},
+                                            {"DESCRICAO_INCONSISTENCIA", "Mensagem"}}),
+                 contexto.opcoes.formato, contexto.saida);
+    return kFalha;
+}
+
+} // namespace
+
+int acaoRetorno(ContextoAcao& contexto) {
+    SessaoRotas& sessao = contexto.sessao;
+    if (!dialogs().question(route_import::kPerguntaProcessarRetorno))
+        return kSucesso;
+    const auto parametros = route_import::ParametrosRetorno::ler(sessao.listas().Q_Parametros);
+    const ImportacaoRetorno importacao = route_import::importacaoDoLayout(parametros);
+    switch (importacao) {
+    case ImportacaoRetorno::PathFind:
+    case ImportacaoRetorno::PathFind14_6:
+    case ImportacaoRetorno::Roadnet:
+        break;
+    case ImportacaoRetorno::Nenhuma:
+        contexto.erros << "korva-rotas: layout " << sessao.layout() << " of company "
+                       << sessao.empresa() << " has no return import\n";
+        return kFalha;
+    case ImportacaoRetorno::Visilog:
+    case ImportacaoRetorno::Ravex:
+        contexto.erros << "korva-rotas: layout " << sessao.layout()
+                       << " takes its routes from a web service, not from a file; korva-rotas "
+                          "imports PathFind and Roadnet files\n";
+        return kFalha;
+    }
+    // The window's file dialog; here the file of the command line.
+    contexto.dialogos.setArquivoAbrir(contexto.opcoes.arquivo);
+    const auto arquivo = dialogs().openFileName(route_import::kTituloArquivoRetorno,
+                                                route_import::kFiltroArquivoRetorno);
+    if (!arquivo)
+        return kSucesso;
+    if (importacao == ImportacaoRetorno::Roadnet) {
+        route_import::ImportacaoRoadnetRotas importador(sessao.database(), sessao.progresso());
+        const double codigo = route_import::processaRetornoRoadnet(importador, parametros, *arquivo,
+                                                                   sessao.empresa());
+        return resultado(contexto, codigo, importador.qryInconsistencias);
+    }
+    route_import::ImportacaoPathFindRotas importador(sessao.database(), sessao.progresso());
+    const double codigo =
+        route_import::processaRetornoPathFind(importador, parametros, *arquivo, sessao.empresa());
+    return resultado(contexto, codigo, importador.qryInconsistencias);
+}
+
+} // namespace korva::batch

@@ -1,0 +1,78 @@
+#include "DialogosLinha.h"
+
+namespace korva::batch {
+
+std::string umaLinha(const std::string& texto) {
+    std::string resultado;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const char c = texto[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n')
+                ++i;
+            if (!resultado.empty() && resultado.back() != ' ')
+                resultado += ' ';
+        } else {
+            resultado += c;
+        }
+    }
+    while (!resultado.empty() && resultado.back() == ' ')
+        resultado.pop_back();
+    return resultado;
+}
+
+DialogosLinha::DialogosLinha(std::ostream& saida, bool resposta)
+    : saida_(saida), resposta_(resposta) {}
+
+void DialogosLinha::linha(const char* tipo, const std::string& texto) {
+    saida_ << tipo << ": " << umaLinha(texto) << std::endl;
+}
+
+void DialogosLinha::message(MessageKind kind, const std::string& text) {
+    switch (kind) {
+    case MessageKind::Information:
+        linha("information", text);
+        break;
+    case MessageKind::Warning:
+        linha("warning", text);
+        break;
+    case MessageKind::Error:
+        mostrouErro_ = true;
+        linha("error", text);
+        break;
+    }
+}
+
+bool DialogosLinha::question(const std::string& text) {
+    linha("question", umaLinha(text) + (resposta_ ? " -> yes" : " -> no"));
+    return resposta_;
+}
+
+std::optional<std::string> DialogosLinha::saveFileName(const std::string& title, const std::string&,
+                                                       const std::string&) {
+    linha("save", title + " -> cancelled (no file dialog without a display)");
+    return std::nullopt;
+}
+
+std::optional<std::string> DialogosLinha::openFileName(const std::string& title,
+                                                       const std::string&) {
+    if (!arquivoAbrir_) {
+        linha("open", title + " -> cancelled");
+        return std::nullopt;
+    }
+    linha("open", title + " -> " + *arquivoAbrir_);
+    return arquivoAbrir_;
+}
+
+void DialogosLinha::setClipboardText(const std::string& text) {
+    linha("clipboard", text);
+}
+
+void DialogosLinha::openWithDesktop(const std::string& path) {
+    linha("open with desktop", path + " (skipped without a display)");
+}
+
+void DialogosLinha::printPreview(const std::string& title, const std::function<void(QPrinter&)>&) {
+    linha("print preview", title + " (skipped without a display)");
+}
+
+} // namespace korva::batch

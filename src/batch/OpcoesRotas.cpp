@@ -1,0 +1,233 @@
+#include "OpcoesRotas.h"
+
+#include "FormatSettings.h"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+
+namespace korva::batch {
+
+const char* const kAjudaRotas =
+    "usage: korva-rotas --db DB --company N [--user USER] [--from DD/MM/YYYY] [--to DD/MM/YYYY]\n"
+    "                   [--format table|csv|json] [--no] ACTION ...\n"
+    "\n"
+    "Runs the routing window's actions on a database without a person and without a display,\n"
+    "with the window's own code, messages, files and database effects.\n"
+    "\n"
+    "Actions:\n"
+    "  list pendentes|inconsistentes|enviados|roteirizados\n"
+    "      the orders (or the returns) of the company in the period\n"
+    "  gerar pendentes|enviados --orders 1,2,3|--all\n"
+    "      \"Gerar\": ticks the orders in the list of the period and exports them (pending\n"
+    "      orders are first checked at the tax registry)\n"
+    "  retorno FILE\n"
+    "      \"Processar Retorno\" with the route file, by the company's layout (PathFind or\n"
+    "      Roadnet); prints the id of the return, or the inconsistencies of a refused import\n"
+    "  desfazer RETURN_ID\n"
+    "      undoes a return of the company\n"
+    "  detalhes RETURN_ID\n"
+    "      the loads of a return and their orders in loading order\n"
+    "  crossdocking RETURN_ID LOAD on|off\n"
+    "      marks or clears cross docking of a load of the return, then prints its orders\n"
+    "  carga-inicial produtos|veiculos|clientes [--select KEYS|--all]\n"
+    "      \"Gerar Carga\": product groups (KEYS: group codes), vehicles (KEYS: equipment\n"
+    "      codes), or every client invoiced in the period\n"
+    "\n"
+    "Options:\n"
+    "  --db DB          the stand-in database file (required)\n"
+    "  --company N      the company (required)\n"
+    "  --user USER      the database user (default KORVA)\n"
+    "  --from, --to     the period; by default as in the window: the server's day minus 30\n"
+    "                   days to the server's day (for carga-inicial clientes: minus 360 days)\n"
+    "  --format F       table (default), csv or json, for lists, details and inconsistencies\n"
+    "  --no             answer No to every question (default: Yes)\n"
+    "  --help           this text\n"
+    "\n"
+    "Every message box is printed on standard error as one line \"kind: text\" (kinds:\n"
+    "information, warning, error, question; a question line ends with the answer given).\n"
+    "Lists go to standard output.\n"
+    "\n"
+    "Exit codes: 0 success; 1 the action reported an error, a refusal or inconsistencies;\n"
+    "2 bad usage.\n";
+
+namespace {
+
+double numero(const std::string& opcao, const std::string& texto) {
+    double valor = 0;
+    const auto [resto, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    if (texto.empty() || erro != std::errc() || resto != texto.data() + texto.size() ||
+        !std::isfinite(valor) || valor <= 0 || valor != std::trunc(valor))
+        throw UsoInvalido(opcao + ": expected a positive whole number, got \"" + texto + "\"");
+    return valor;
+}
+
+std::vector<double> listaNumeros(const std::string& opcao, const std::string& texto) {
+    std::vector<double> valores;
+    std::set<double> vistos;
+    std::size_t inicio = 0;
+    for (;;) {
+        const std::size_t fim = texto.find(',', inicio);
+        const double valor = numero(opcao, texto.substr(inicio, fim - inicio));
+        if (vistos.insert(valor).second)
+            valores.push_back(valor);
+        if (fim == std::string::npos)
+            break;
+        inicio = fim + 1;
+    }
+    return valores;
+}
+
+DateTime data(const std::string& opcao, const std::string& texto) {
+    FormatSettings brasil;
+    const auto valor = texto.size() == 10 ? tryStrToDate(texto, brasil) : std::nullopt;
+    if (!valor)
+        throw UsoInvalido(opcao + ": expected a date DD/MM/YYYY, got \"" + texto + "\"");
+    return *valor;
+}
+
+void exigirUmDe(const std::string& acao, const std::string& valor,
+                std::initializer_list<const char*> validos) {
+    for (const char* v : validos)
+        if (valor == v)
+            return;
+    std::string lista;
+    for (const char* v : validos)
+        lista += (lista.empty() ? "" : "|") + std::string(v);
+    throw UsoInvalido(acao + ": expected " + lista + ", got \"" + valor + "\"");
+}
+
+} // namespace
+
+OpcoesRotas lerOpcoesRotas(const std::vector<std::string>& argumentos) {
+    OpcoesRotas opcoes;
+    std::vector<std::string> posicionais;
+    bool temEmpresa = false;
+    bool temFormato = false;
+    bool temSelecao = false;
+    std::string opcaoSelecao;
+    for (std::size_t i = 0; i < argumentos.size(); ++i) {
+        const std::string& arg = argumentos[i];
+        auto valor = [&]() -> std::string {
+            if (i + 1 >= argumentos.size())
+                throw UsoInvalido(arg + " needs a value");
+            return argumentos[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            opcoes.ajuda = true;
+            return opcoes;
+        } else if (arg == "--db") {
+            opcoes.banco = valor();
+        } else if (arg == "--company") {
+            opcoes.empresa = static_cast<int>(numero(arg, valor()));
+            temEmpresa = true;
+        } else if (arg == "--user") {
+            opcoes.usuario = valor();
+        } else if (arg == "--from") {
+            opcoes.dataInicial = data(arg, valor());
+        } else if (arg == "--to") {
+            opcoes.dataFinal = data(arg, valor());
+        } else if (arg == "--format") {
+            const std::string formato = valor();
+            exigirUmDe(arg, formato, {"table", "csv", "json"});
+            opcoes.formato = formato == "table" ? Formato::Tabela
+                             : formato == "csv" ? Formato::Csv
+                                                : Formato::Json;
+            temFormato = true;
+        } else if (arg == "--no") {
+            opcoes.responderNao = true;
+        } else if (arg == "--orders" || arg == "--select") {
+            if (temSelecao)
+                throw UsoInvalido("give one of --orders, --select and --all");
+            opcoes.selecionados = listaNumeros(arg, valor());
+            temSelecao = true;
+            opcaoSelecao = arg;
+        } else if (arg == "--all") {
+            if (temSelecao)
+                throw UsoInvalido("give one of --orders, --select and --all");
+            opcoes.todos = true;
+            temSelecao = true;
+            opcaoSelecao = arg;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            throw UsoInvalido("unknown option " + arg);
+        } else {
+            posicionais.push_back(arg);
+        }
+    }
+    if (opcoes.banco.empty())
+        throw UsoInvalido("give the database with --db");
+    if (!temEmpresa)
+        throw UsoInvalido("give the company with --company");
+    if (posicionais.empty())
+        throw UsoInvalido("give an action");
+    if (opcoes.dataInicial && opcoes.dataFinal && *opcoes.dataInicial > *opcoes.dataFinal)
+        throw UsoInvalido("--from is after --to");
+
+    const std::string acao = posicionais[0];
+    auto argumentosDaAcao = [&](std::size_t quantos) {
+        if (posicionais.size() != quantos + 1)
+            throw UsoInvalido(acao + " takes " + std::to_string(quantos) +
+                              (quantos == 1 ? " argument" : " arguments"));
+    };
+    bool aceitaFormato = false;
+    bool aceitaSelecao = false;
+    if (acao == "list") {
+        argumentosDaAcao(1);
+        opcoes.acao = Acao::Listar;
+        opcoes.lista = posicionais[1];
+        exigirUmDe(acao, opcoes.lista, {"pendentes", "inconsistentes", "enviados", "roteirizados"});
+        aceitaFormato = true;
+    } else if (acao == "gerar") {
+        argumentosDaAcao(1);
+        opcoes.acao = Acao::Gerar;
+        opcoes.lista = posicionais[1];
+        exigirUmDe(acao, opcoes.lista, {"pendentes", "enviados"});
+        if (!temSelecao || opcaoSelecao == "--select")
+            throw UsoInvalido("gerar needs --orders 1,2,3 or --all");
+        aceitaSelecao = true;
+    } else if (acao == "retorno") {
+        argumentosDaAcao(1);
+        opcoes.acao = Acao::Retorno;
+        opcoes.arquivo = posicionais[1];
+        aceitaFormato = true;
+    } else if (acao == "desfazer") {
+        argumentosDaAcao(1);
+        opcoes.acao = Acao::Desfazer;
+        opcoes.idRetorno = numero(acao, posicionais[1]);
+    } else if (acao == "detalhes") {
+        argumentosDaAcao(1);
+        opcoes.acao = Acao::Detalhes;
+        opcoes.idRetorno = numero(acao, posicionais[1]);
+        aceitaFormato = true;
+    } else if (acao == "crossdocking") {
+        argumentosDaAcao(3);
+        opcoes.acao = Acao::CrossDocking;
+        opcoes.idRetorno = numero(acao, posicionais[1]);
+        opcoes.romaneio = numero(acao, posicionais[2]);
+        exigirUmDe(acao, posicionais[3], {"on", "off"});
+        opcoes.ligar = posicionais[3] == "on";
+        aceitaFormato = true;
+    } else if (acao == "carga-inicial") {
+        argumentosDaAcao(1);
+        opcoes.acao = Acao::CargaInicial;
+        opcoes.lista = posicionais[1];
+        exigirUmDe(acao, opcoes.lista, {"produtos", "veiculos", "clientes"});
+        if (opcoes.lista == "clientes") {
+            if (temSelecao)
+                throw UsoInvalido("carga-inicial clientes writes every client of the period; "
+                                  "it takes no --select or --all");
+        } else if (!temSelecao || opcaoSelecao == "--orders") {
+            throw UsoInvalido("carga-inicial " + opcoes.lista + " needs --select KEYS or --all");
+        }
+        aceitaSelecao = true;
+    } else {
+        throw UsoInvalido("unknown action " + acao);
+    }
+    if (temFormato && !aceitaFormato)
+        throw UsoInvalido(acao + " prints no list; --format does not apply");
+    if (temSelecao && !aceitaSelecao)
+        throw UsoInvalido(acao + " takes no " + opcaoSelecao);
+    return opcoes;
+}
+
+} // namespace korva::batch

@@ -1,0 +1,62 @@
+#include "SessaoRotas.h"
+
+#include "Errors.h"
+#include "RotinasBanco.h"
+#include "db/Query.h"
+#include "routing_export/LayoutRules.h"
+
+#include <hostdb/HostDatabase.h>
+
+#include <filesystem>
+
+namespace korva::batch {
+namespace {
+
+const char* const kDefineEmpresa = "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:EMPRESA); END;";
+const char* const kRetornoDaEmpresa =
+    "SELECT 1 FROM KORVA_VEN.RETORNO_ROTEIRIZADOR R"
+    " WHERE R.ID_RETORNO_ROTEIRIZADOR = :ID AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA";
+
+} // namespace
+
+SessaoRotas::SessaoRotas(const OpcoesRotas& opcoes) : empresa_(opcoes.empresa) {
+    if (!std::filesystem::is_regular_file(opcoes.banco))
+        throw Error("no database at " + opcoes.banco);
+    host_ = std::make_unique<hostdb::HostDatabase>(opcoes.banco, opcoes.usuario);
+    database_.attach(db::HandleKind::Sqlite, host_->handle());
+    listas_ = std::make_unique<routing_export::RoutingLists>(database_);
+
+    // The company must be one of the window's company list (those the user may see).
+    listas_->openEmpresas();
+    if (!listas_->Q_Empresa.locate("CODIGO_EMPRESA", Variant(static_cast<double>(empresa_))))
+        throw Error("company " + std::to_string(empresa_) + " is not one the user " +
+                    opcoes.usuario + " may work with");
+    db::Query define(database_, kDefineEmpresa);
+    define.setFloat("EMPRESA", empresa_);
+    define.execSql();
+    listas_->openParametros(Variant(static_cast<double>(empresa_)));
+    if (listas_->Q_Parametros.recordCount() > 0)
+        layout_ = routing_export::layoutCode(
+            listas_->Q_Parametros.fieldByName("LAYOUT_EXPORTACAO_DADOS").value());
+
+    const DateTime hoje = DataHoraServidor(database_).date();
+    dataInicial_ = opcoes.dataInicial.value_or(DateTime(hoje.days() - 30));
+    dataFinal_ = opcoes.dataFinal.value_or(hoje);
+    dataInicialCarga_ = opcoes.dataInicial.value_or(DateTime(hoje.days() - 360));
+    dataFinalCarga_ = opcoes.dataFinal.value_or(hoje);
+}
+
+SessaoRotas::~SessaoRotas() {
+    listas_.reset();
+    database_.detach();
+}
+
+bool SessaoRotas::retornoDaEmpresa(double idRetorno) {
+    db::Query query(database_, kRetornoDaEmpresa);
+    query.setFloat("ID", idRetorno);
+    query.setFloat("CODIGO_EMPRESA", empresa_);
+    query.open();
+    return !query.eof();
+}
+
+} // namespace korva::batch

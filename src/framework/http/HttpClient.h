@@ -1,0 +1,115 @@
+#pragma once
+// The library's one HTTP client (Qt Network). Synchronous from the caller's view: the request
+// runs in a local event loop that lets paint and timer events through but holds user input back,
+// so a window repaints while it waits and its buttons cannot start a second action meanwhile.
+//
+//   korva::http::HttpClient client("http://127.0.0.1:8790");
+//   client.setBasicAuthentication(user, password);
+//   client.setTimeout(std::chrono::milliseconds(12000));
+//   auto response = client.get("/ManagerAPIWeb/nfe/conscad", {{"grupo", "1"}}, {{"encode",
+//   "true"}});
+//
+// send() returns every answer the server gave, whatever its status (the caller decides what a
+// status means) and throws HttpError when no answer came: unreachable host, time-out, TLS
+// failure, malformed address. Error texts name the method and the address (without user
+// information) and never contain the credentials. https addresses use TLS with verification of
+// the server's certificate against the system's trusted authorities (plus those added with
+// addCaCertificates). The time-out counts from the last data that moved (a read time-out): a
+// slow but steady answer is not cut off.
+//
+// Needs a Qt application object; when the process has none (a command-line front end) the
+// client creates a QCoreApplication for the process the first time it sends.
+#include "Errors.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class QNetworkAccessManager;
+
+namespace korva::http {
+
+using NameValues = std::vector<std::pair<std::string, std::string>>;
+
+enum class Method { Get, Post, Put, Patch, Delete };
+const char* methodName(Method method);
+
+class HttpError : public korva::Error {
+public:
+    enum class Kind { Address, Connection, Timeout, Tls, Other };
+    HttpError(Kind kind, const std::string& message) : korva::Error(message), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+struct Request {
+    Method method = Method::Get;
+    // Relative to the base address ("/path"), or a whole address ("https://host/path").
+    std::string path;
+    // Query values, percent-encoded into the address in this order.
+    NameValues query;
+    NameValues headers;
+    std::string body;
+    std::string contentType; // sent with a body; "application/json" when empty and a body is set
+};
+
+struct Response {
+    int status = 0;
+    std::string body;
+    NameValues headers;
+    // The first header of that name (case-insensitive); empty when missing.
+    std::string header(std::string_view name) const;
+    bool ok() const { return status >= 200 && status < 300; }
+};
+
+class HttpClient {
+public:
+    explicit HttpClient(std::string baseAddress = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    static constexpr std::chrono::milliseconds kDefaultTimeout{10000};
+
+    void setBaseAddress(std::string baseAddress) { baseAddress_ = std::move(baseAddress); }
+    const std::string& baseAddress() const { return baseAddress_; }
+    void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+    std::chrono::milliseconds timeout() const { return timeout_; }
+
+    void setBasicAuthentication(std::string user, std::string password);
+    void setBearerToken(std::string token);
+    void clearAuthentication();
+
+    // Extra certificate authorities (PEM) trusted for https besides the system's.
+    void addCaCertificates(const std::string& pem);
+
+    Response send(const Request& request);
+    Response get(const std::string& path, const NameValues& query = {},
+                 const NameValues& headers = {});
+    Response post(const std::string& path, std::string body, const NameValues& headers = {},
+                  std::string contentType = {});
+
+    // The address a request goes to: base + path + "?" + the percent-encoded query.
+    std::string address(const Request& request) const;
+
+private:
+    enum class Authentication { None, Basic, Bearer };
+
+    std::string baseAddress_;
+    std::chrono::milliseconds timeout_ = kDefaultTimeout;
+    Authentication authentication_ = Authentication::None;
+    std::string user_;
+    std::string secret_; // password or token
+    std::vector<std::string> caCertificates_;
+    std::unique_ptr<QNetworkAccessManager> manager_;
+};
+
+// RFC 3986 percent-encoding of a query value: everything but unreserved characters is encoded.
+std::string percentEncode(std::string_view value);
+
+} // namespace korva::http

@@ -1,0 +1,32 @@
+#include "ArquivoRetorno.h"
+
+#include "Errors.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace korva::route_import {
+
+std::string leArquivoRetorno(const std::string& caminho) {
+    std::error_code erro;
+    if (std::filesystem::is_directory(caminho, erro))
+        throw Error("Não foi possível abrir o arquivo \"" + caminho + "\": é uma pasta.");
+    std::ifstream arquivo(caminho, std::ios::binary);
+    if (!arquivo)
+        throw Error("Não foi possível abrir o arquivo \"" + caminho +
+                    "\": " + std::strerror(errno) + ".");
+    std::string conteudo((std::istreambuf_iterator<char>(arquivo)),
+                         std::istreambuf_iterator<char>());
+    if (arquivo.bad())
+        throw Error("Não foi possível ler o arquivo \"" + caminho + "\".");
+    return conteudo;
+}
+
+std::string nomeArquivoRetorno(const std::string& caminho) {
+    return std::filesystem::path(caminho).filename().string();
+}
+
+} // namespace korva::route_import

@@ -1,0 +1,189 @@
+#include "ImportacaoPathFindRotas.h"
+
+#include "RotinasBanco.h"
+#include "dialogs/Dialogs.h"
+
+#include <stdexcept>
+
+namespace korva::route_import {
+namespace {
+
+// Hyphens become blanks, outer blanks are ignored.
+constexpr std::string_view kCondicaoPlaca =
+    "REPLACE(TRIM(E.NUMERO_PLACA),'-', ' ') = REPLACE(TRIM(:placa),'-', ' ')";
+
+const std::string kAtualizaPolyline =
+    "UPDATE KORVA_VEN.ROMANEIO SET POLYLINE_ROTEIRIZADOR = :POLYLINE_ROTEIRIZADOR WHERE "
+    "SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO";
+
+const std::string kAtualizarCoordenadas = "select atualizar_coordenadas_cliente from "
+                                          "korva_ven.parametros where codigo_empresa = "
+                                          ":codigo_empresa";
+const std::string kCliente = "select cliente.codigo_cliente, cliente.latitude, cliente.longitude "
+                             "from korva_fin.cliente cliente where codigo_cliente "
+                             "=:codigo_cliente";
+const std::string kCoordenadasLocalEntrega =
+    "UPDATE KORVA_FIN.LOCAL_ENTREGA SET LATITUDE = :LATITUDE, LONGITUDE = :LONGITUDE WHERE "
+    "SEQUENCIAL_LOCAL_ENTREGA = :SEQUENCIAL_LOCAL_ENTREGA";
+const std::string kCoordenadasCliente = "UPDATE KORVA_FIN.CLIENTE SET LATITUDE = :LATITUDE, "
+                                        "LONGITUDE = :LONGITUDE WHERE CODIGO_CLIENTE = "
+                                        ":CODIGO_CLIENTE";
+
+const std::string kVerificaLancamento = "SELECT * FROM KORVA_FRO.LANCAMENTO_DESPESA WHERE "
+                                        "SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO";
+
+const std::string kMensagemIdRoute = "Atenção, todos os pedidos devem ter o mesmo idRoute.";
+
+// The run stops after the user was told why (the framework's silent abort).
+class Abortado : public std::runtime_error {
+public:
+    Abortado() : std::runtime_error("Operation aborted") {}
+};
+
+} // namespace
+
+ImportacaoPathFindRotas::ImportacaoPathFindRotas(db::Database& database, ProgressSink& progress)
+    : ImportadorRotas(database, progress), Q_VerificaLancamento(database, kVerificaLancamento) {
+    defineColunasPedido(
+        {"ROTA_MONITORAMENTO_ID", "ROTA_MONITORAMENTO_CODIGO", "ROTA_MONITORAMENTO_POI"},
+        {"SEQUENCIAL_LOCAL_ENTREGA"});
+}
+
+ImportacaoPathFindRotas::~ImportacaoPathFindRotas() = default;
+
+std::string_view ImportacaoPathFindRotas::condicaoPlaca() const {
+    return kCondicaoPlaca;
+}
+
+double ImportacaoPathFindRotas::processaRetorno(const std::string& caminho, int codigo_empresa) {
+    return executa(caminho, codigo_empresa, false);
+}
+
+double ImportacaoPathFindRotas::processaRetorno14_6(const std::string& caminho,
+                                                    int codigo_empresa) {
+    return executa(caminho, codigo_empresa, true);
+}
+
+double ImportacaoPathFindRotas::executa(const std::string& caminho, int codigo_empresa,
+                                        bool versao14_6) {
+    versao14_6_ = versao14_6;
+    vPlaca.clear();
+    vRotaId.clear();
+    vUltimaRotaId.clear();
+    try {
+        ExcluiClausulaIn(database_, 1);
+        ExcluiClausulaIn(database_, 2);
+    } catch (const std::exception& erro) {
+        return falhaImportacao(erro);
+    }
+    return importaArquivo(caminho, codigo_empresa);
+}
+
+void ImportacaoPathFindRotas::leLinhas(const std::vector<std::string_view>& linhas) {
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        const std::string_view linha = linhas[i];
+        if (i == 0) {
+            if (const auto recusa = recusaPrimeiraLinhaPathFind(linha)) {
+                dialogs().message(MessageKind::Information, *recusa);
+                throw Abortado();
+            }
+            vRotaId.clear();
+        }
+        const bool cabecalho = ehCabecalhoPathFind(linha);
+        const bool polyline = ehPolylinePathFind(linha);
+        if (cabecalho)
+            leCabecalho(linha);
+        if (polyline) {
+            db::Query query(database_, kAtualizaPolyline);
+            query.setText("POLYLINE_ROTEIRIZADOR", lerPolylinePathFind(linha));
+            query.setFloat("SEQUENCIAL_ROMANEIO", vSequencialRomaneio);
+            query.execSql();
+        }
+        if (!cabecalho && !polyline)
+            leEntrega(linha);
+        progress_.setPosition(static_cast<int>(i + 1));
+        progress_.processEvents();
+    }
+}
+
+void ImportacaoPathFindRotas::leCabecalho(std::string_view linha) {
+    novoRomaneio();
+    const CabecalhoPathFind cabecalho = lerCabecalhoPathFind(linha);
+    vPlaca = cabecalho.placa;
+    criaRomaneio(cabecalho.distancia, cabecalho.pedagio,
+                 codigoVeiculo(vPlaca, vCodigoEmpresa, vSequencialRomaneio));
+
+    const double tipoDespesa = idTipoDespesaPedagio.number().value_or(0);
+    if (tipoDespesa > 0 && cabecalho.pedagio > 0) {
+        const int veiculo = codigoVeiculo(vPlaca, vCodigoEmpresa, vSequencialRomaneio);
+        const DateTime hoje = DataHoraServidor(database_).date();
+        lancaDespesaPedagio(vPlaca, vInconsistencias, vSequencialRomaneio, veiculo, vCodigoEmpresa,
+                            0, cabecalho.distancia, cabecalho.quantidadeEntregas, cabecalho.pedagio,
+                            hoje, hoje);
+    }
+}
+
+void ImportacaoPathFindRotas::leEntrega(std::string_view linha) {
+    const EntregaPathFind entrega =
+        versao14_6_ ? lerEntregaPathFind14_6(linha) : lerEntregaPathFind(linha);
+    if (versao14_6_) {
+        if (vRotaId.empty())
+            vRotaId = entrega.rotaId;
+        vUltimaRotaId = entrega.rotaId;
+    }
+    if (pedidoRecusado(vPlaca, vCodigoEmpresa, entrega.pedido, vSequencialRomaneio)) {
+        ++vInconsistencias;
+        return;
+    }
+    // An order of a load without vehicle, or (14.6) of another route, counts without a row.
+    if (vCodigoVeiculo < 1 || (versao14_6_ && entrega.rotaId != vRotaId)) {
+        ++vInconsistencias;
+        return;
+    }
+
+    std::vector<std::pair<std::string, Variant>> colunas;
+    if (versao14_6_)
+        colunas = {{"ROTA_MONITORAMENTO_ID", Variant(vRotaId)},
+                   {"ROTA_MONITORAMENTO_CODIGO", Variant(entrega.rotaCodigo)},
+                   {"ROTA_MONITORAMENTO_POI", Variant(entrega.pontoInteresse)}};
+    vinculaPedido(entrega.placa, entrega.ordemCarregamento, entrega.pedido, colunas);
+    const Variant localEntrega = qryPedido.fieldByName("SEQUENCIAL_LOCAL_ENTREGA").value();
+    atualizaCoordenadas(entrega, localEntrega);
+}
+
+void ImportacaoPathFindRotas::atualizaCoordenadas(const EntregaPathFind& entrega,
+                                                  const Variant& localEntrega) {
+    db::Query parametro(database_, kAtualizarCoordenadas);
+    parametro.setFloat("codigo_empresa", vCodigoEmpresa);
+    parametro.open();
+    if (parametro.recordCount() == 0 || parametro.field(0).asFloat() != 1)
+        return;
+
+    const double local = localEntrega.number().value_or(0);
+    if (local > 0) {
+        db::Query update(database_, kCoordenadasLocalEntrega);
+        update.setText("LATITUDE", entrega.latitude);
+        update.setText("LONGITUDE", entrega.longitude);
+        update.setFloat("SEQUENCIAL_LOCAL_ENTREGA", local);
+        update.execSql();
+        return;
+    }
+    db::Query cliente(database_, kCliente);
+    cliente.setFloat("codigo_cliente", entrega.codigoCliente);
+    cliente.open();
+    if (cliente.recordCount() == 0)
+        return;
+    db::Query update(database_, kCoordenadasCliente);
+    update.setText("LATITUDE", entrega.latitude);
+    update.setText("LONGITUDE", entrega.longitude);
+    update.setFloat("CODIGO_CLIENTE", entrega.codigoCliente);
+    update.execSql();
+}
+
+std::optional<std::string> ImportacaoPathFindRotas::recusaFinal() const {
+    if (versao14_6_ && vUltimaRotaId != vRotaId)
+        return kMensagemIdRoute;
+    return std::nullopt;
+}
+
+} // namespace korva::route_import

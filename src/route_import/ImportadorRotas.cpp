@@ -1,0 +1,414 @@
+#include "ImportadorRotas.h"
+
+#include "ArquivoRetorno.h"
+#include "FormatSettings.h"
+#include "LeitorLinhas.h"
+#include "RotinasBanco.h"
+#include "TransacaoImportacao.h"
+#include "dialogs/Dialogs.h"
+
+#include <optional>
+
+namespace korva::route_import {
+namespace {
+
+const std::string kInconsistencias =
+    "SELECT ID_INCONSISTENCIA, SEQUENCIAL_PEDIDO, PLACA, substr(DESCRICAO_INCONSISTENCIA,1,250) "
+    "DESCRICAO_INCONSISTENCIA, SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA_IMPORTACAO, PLACA FROM "
+    "KORVA_VEN.RETORNO_ROTEIRIZADOR_INCONSIS WHERE ID_INCONSISTENCIA IN (SELECT NUMERO FROM "
+    "KORVA.CLAUSULA_IN WHERE CHAVE = 1)";
+
+// Order checks.
+const std::string kPedidoDaEmpresa = "SELECT 1 FROM KORVA_VEN.PEDIDO P WHERE "
+                                     "P.SEQUENCIAL_PEDIDO=:SEQUENCIAL_PEDIDO AND "
+                                     "P.CODIGO_EMPRESA=:CODIGO_EMPRESA";
+const std::string kPedidoComRomaneio =
+    "SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R, KORVA_VEN.PEDIDO P WHERE "
+    "R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO AND P.SEQUENCIAL_PEDIDO=:SEQUENCIAL_PEDIDO AND "
+    "P.CODIGO_EMPRESA=:CODIGO_EMPRESA";
+const std::string kPedidoCancelado = kPedidoDaEmpresa + " AND P.SITUACAO IN ('C','R')";
+
+const std::string kLimpaInconsistenciaPedido =
+    "BEGIN DELETE FROM KORVA_VEN.RETORNO_ROTEIRIZADOR_INCONSIS WHERE SEQUENCIAL_PEDIDO "
+    "=:SEQUENCIAL_PEDIDO; END;";
+
+// Vehicle lookup: the importer's plate condition goes between the two parts.
+const std::string kVeiculoInicio =
+    "SELECT E.CODIGO_EQUIPAMENTO FROM KORVA_FRO.EQUIPAMENTO E, KORVA_FIS.BEM B, KORVA_FRO.MODELO "
+    "M WHERE E.ID_BEM = B.ID_BEM (+) AND E.CODIGO_MODELO = M.CODIGO_MODELO (+) AND ";
+const std::string kVeiculoFim = " AND E.ATIVO_INATIVO = 'A'";
+
+const std::string kGravaInconsistencia =
+    "BEGIN INSERT INTO KORVA_VEN.RETORNO_ROTEIRIZADOR_INCONSIS (ID_INCONSISTENCIA, "
+    "SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO, DESCRICAO_INCONSISTENCIA, CODIGO_EMPRESA, "
+    "DATA_IMPORTACAO, PLACA) VALUES (:ID_INCONSISTENCIA, :SEQUENCIAL_ROMANEIO, "
+    ":SEQUENCIAL_PEDIDO, :DESCRICAO_INCONSISTENCIA, :CODIGO_EMPRESA, :DATA_IMPORTACAO, :PLACA); "
+    "END;";
+
+const std::string kFretePadrao =
+    "SELECT FRETE_PADRAO FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA";
+
+const std::string kInsereRetorno =
+    "INSERT INTO KORVA_VEN.RETORNO_ROTEIRIZADOR (ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, "
+    "DATA_IMPORTACAO, NOME_ARQUIVO, SITUACAO) VALUES (:ID_RETORNO_ROTEIRIZADOR, :CODIGO_EMPRESA, "
+    ":DATA_IMPORTACAO, :NOME_ARQUIVO, :SITUACAO)";
+
+// The load of a file import; DATA and DATA_SAIDA are the server's time of the insert.
+const std::string kInsereRomaneio =
+    "INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, EXPORTACAO, "
+    "TIPO_TRANSPORTE, EXPEDIDO, LIBERADO, VALOR_FRETE, LOCAL_EXPEDICAO, "
+    "POSSUI_ROMANEIO_TRANSBORDO, CODIGO_MODALIDADE_FRETE, FRETE, DATA, DATA_SAIDA, KM_FINAL, "
+    "KM_INICIAL, VALE, SOBRA, EM_EXPEDICAO, IMPRESSO_FATURAMENTO, IMPRESSO_ESTOQUE, "
+    "NAO_POSSUI_BO, NAO_POSSUI_CHEQUE, PAGAR_DESCARGA, PAGAR_ENTREGA, DESPESA_ADICIONAL_FRETE, "
+    "EXPEDICAO_PALM, USUARIO_VISTO, CODIGO_VEICULO, VALOR_PEDAGIO) VALUES (:SEQUENCIAL_ROMANEIO, "
+    ":CODIGO_EMPRESA, :EXPORTACAO, :TIPO_TRANSPORTE, :EXPEDIDO, :LIBERADO, :VALOR_FRETE, "
+    ":LOCAL_EXPEDICAO, :POSSUI_ROMANEIO_TRANSBORDO, :CODIGO_MODALIDADE_FRETE, :FRETE, SYSDATE, "
+    "SYSDATE, :KM_FINAL, :KM_INICIAL, :VALE, :SOBRA, :EM_EXPEDICAO, :IMPRESSO_FATURAMENTO, "
+    ":IMPRESSO_ESTOQUE, :NAO_POSSUI_BO, :NAO_POSSUI_CHEQUE, :PAGAR_DESCARGA, :PAGAR_ENTREGA, "
+    ":DESPESA_ADICIONAL_FRETE, :EXPEDICAO_PALM, :USUARIO_VISTO, :CODIGO_VEICULO, :VALOR_PEDAGIO)";
+// The load's flags that start as 0.
+constexpr const char* kFlagsRomaneio[] = {"EXPORTACAO",
+                                          "EXPEDIDO",
+                                          "VALOR_FRETE",
+                                          "POSSUI_ROMANEIO_TRANSBORDO",
+                                          "KM_INICIAL",
+                                          "VALE",
+                                          "SOBRA",
+                                          "EM_EXPEDICAO",
+                                          "IMPRESSO_FATURAMENTO",
+                                          "IMPRESSO_ESTOQUE",
+                                          "NAO_POSSUI_BO",
+                                          "NAO_POSSUI_CHEQUE",
+                                          "PAGAR_DESCARGA",
+                                          "PAGAR_ENTREGA",
+                                          "DESPESA_ADICIONAL_FRETE",
+                                          "EXPEDICAO_PALM"};
+
+const std::string kInsereRetornoPedido =
+    "INSERT INTO KORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO (ID_RETORNO_ROTEIRIZADOR_PEDIDO, "
+    "ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, PLACA, ORDEM_CARREGAMENTO, SEQUENCIAL_PEDIDO) "
+    "VALUES (:ID_RETORNO_ROTEIRIZADOR_PEDIDO, :ID_RETORNO_ROTEIRIZADOR, :CODIGO_EMPRESA, :PLACA, "
+    ":ORDEM_CARREGAMENTO, :SEQUENCIAL_PEDIDO)";
+
+const std::string kGravaArquivo = "UPDATE KORVA_VEN.RETORNO_ROTEIRIZADOR SET ARQUIVO = :ARQUIVO "
+                                  "WHERE ID_RETORNO_ROTEIRIZADOR = :ID_RETORNO_ROTEIRIZADOR";
+
+const std::string kAjustaOrdemPedidos =
+    "begin for reg in(SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 2) loop "
+    "korva_ven.pkg_romaneio.ajusta_sequencia_pedidos(reg.numero); end loop; END;";
+
+// The columns every attachment rewrites, before the importer's own.
+const std::vector<std::string> kColunasVinculo = {
+    "SEQUENCIAL_ROMANEIO", "USUARIO_INCLUSAO_ROMANEIO", "DATA_INCLUSAO_ROMANEIO"};
+
+const std::string kMensagemSucesso = "Arquivo importado com sucesso!";
+const std::string kMensagemInconsistencias = "Os pedidos listados não foram importados, "
+                                             "existe(m) inconsistência(s) nos dados! Favor "
+                                             "verique.";
+const std::string kMensagemErro = "Não foi possível importar o arquivo. Ocorreu o seguinte erro: ";
+
+// Shows the progress panel for the length of a run.
+class PainelProgresso {
+public:
+    explicit PainelProgresso(ProgressSink& progress) : progress_(progress) {
+        progress_.showPanel();
+    }
+    ~PainelProgresso() { progress_.hidePanel(); }
+    PainelProgresso(const PainelProgresso&) = delete;
+    PainelProgresso& operator=(const PainelProgresso&) = delete;
+
+private:
+    ProgressSink& progress_;
+};
+
+bool temLinha(db::Query& query) {
+    query.open();
+    return query.recordCount() > 0;
+}
+
+} // namespace
+
+ImportadorRotas::ImportadorRotas(db::Database& database, ProgressSink& progress)
+    : qryInconsistencias(database, kInconsistencias), database_(database), progress_(progress),
+      qryPedido(database) {}
+
+ImportadorRotas::~ImportadorRotas() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Order checks and vehicle lookup
+
+bool ImportadorRotas::pedidoNaoEhEmpresaCorrente(const std::string& placa, double codigo_empresa,
+                                                 double pedido, double romaneio) {
+    db::Query query(database_, kPedidoDaEmpresa);
+    query.setFloat("SEQUENCIAL_PEDIDO", pedido);
+    query.setFloat("CODIGO_EMPRESA", codigo_empresa);
+    if (temLinha(query))
+        return false;
+    limpaInconsistenciaPedido(pedido, romaneio);
+    registraInconsistencia(pedido, romaneio, codigo_empresa, placa,
+                           "O pedido não é da empresa selecionada.");
+    return true;
+}
+
+bool ImportadorRotas::pedidoTemRomaneio(const std::string& placa, double codigo_empresa,
+                                        double pedido, double romaneio) {
+    db::Query query(database_, kPedidoComRomaneio);
+    query.setFloat("SEQUENCIAL_PEDIDO", pedido);
+    query.setFloat("CODIGO_EMPRESA", codigo_empresa);
+    if (!temLinha(query))
+        return false;
+    const std::string existente = floatToStr(query.fieldByName("SEQUENCIAL_ROMANEIO").asFloat());
+    limpaInconsistenciaPedido(pedido, romaneio);
+    registraInconsistencia(pedido, romaneio, codigo_empresa, placa,
+                           "O pedido já está vinculado ao romaneio " + existente + ".");
+    return true;
+}
+
+bool ImportadorRotas::pedidoCancelado(const std::string& placa, double codigo_empresa,
+                                      double pedido, double romaneio) {
+    db::Query query(database_, kPedidoCancelado);
+    query.setFloat("SEQUENCIAL_PEDIDO", pedido);
+    query.setFloat("CODIGO_EMPRESA", codigo_empresa);
+    if (!temLinha(query))
+        return false;
+    limpaInconsistenciaPedido(pedido, romaneio);
+    registraInconsistencia(pedido, romaneio, codigo_empresa, placa,
+                           "O pedido está cancelado ou reprovado.");
+    return true;
+}
+
+bool ImportadorRotas::pedidoRecusado(const std::string& placa, double codigo_empresa, double pedido,
+                                     double romaneio) {
+    return pedidoNaoEhEmpresaCorrente(placa, codigo_empresa, pedido, romaneio) ||
+           pedidoTemRomaneio(placa, codigo_empresa, pedido, romaneio) ||
+           pedidoCancelado(placa, codigo_empresa, pedido, romaneio);
+}
+
+int ImportadorRotas::codigoVeiculo(const std::string& placa, double codigo_empresa,
+                                   double romaneio) {
+    db::Query query(database_, kVeiculoInicio + std::string(condicaoPlaca()) + kVeiculoFim);
+    query.setText("placa", placa);
+    if (temLinha(query))
+        return static_cast<int>(query.fieldByName("CODIGO_EQUIPAMENTO").asInteger());
+    registraInconsistencia(0, romaneio, codigo_empresa, placa, "Veículo não cadastrado.");
+    return 0;
+}
+
+void ImportadorRotas::limpaInconsistenciaPedido(double pedido, double /*romaneio*/) {
+    db::Query query(database_, kLimpaInconsistenciaPedido);
+    query.setFloat("SEQUENCIAL_PEDIDO", pedido);
+    query.execSql();
+}
+
+void ImportadorRotas::AjustaOrdemPedidos() {
+    db::Query query(database_, kAjustaOrdemPedidos);
+    query.execSql();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Inconsistencies
+
+void ImportadorRotas::registraInconsistencia(double pedido, double romaneio, double empresa,
+                                             const std::string& placa,
+                                             const std::string& descricao) {
+    Inconsistencia inconsistencia;
+    inconsistencia.id = ProximoValorSequence(database_, "KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR_INCON");
+    inconsistencia.romaneio = romaneio;
+    inconsistencia.pedido = pedido;
+    inconsistencia.descricao = descricao;
+    inconsistencia.empresa = empresa;
+    inconsistencia.dataImportacao = DataHoraServidor(database_);
+    inconsistencia.placa = placa;
+    inconsistencias_.push_back(std::move(inconsistencia));
+    InsereClausulaIn(database_, 1, Variant(inconsistencias_.back().id));
+}
+
+void ImportadorRotas::gravaInconsistencia(const Inconsistencia& inconsistencia) {
+    db::Query query(database_, kGravaInconsistencia);
+    query.setFloat("ID_INCONSISTENCIA", inconsistencia.id);
+    query.setFloat("SEQUENCIAL_ROMANEIO", inconsistencia.romaneio);
+    query.setFloat("SEQUENCIAL_PEDIDO", inconsistencia.pedido);
+    query.setText("DESCRICAO_INCONSISTENCIA", inconsistencia.descricao);
+    query.setFloat("CODIGO_EMPRESA", inconsistencia.empresa);
+    query.setDateTime("DATA_IMPORTACAO", inconsistencia.dataImportacao);
+    if (inconsistencia.placa.empty())
+        query.setNull("PLACA");
+    else
+        query.setText("PLACA", inconsistencia.placa);
+    query.execSql();
+}
+
+// The in-memory rows reach the window's query through the run's own transaction, which is
+// rolled back right after: the query's cache keeps them, the table never does.
+void ImportadorRotas::materializaInconsistencias() {
+    for (const auto& inconsistencia : inconsistencias_)
+        gravaInconsistencia(inconsistencia);
+    qryInconsistencias.close();
+    qryInconsistencias.open();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loads and attachments
+
+void ImportadorRotas::novoRomaneio() {
+    ExcluiClausulaIn(database_, 3);
+    vSequencialRomaneio = ProximoValorSequence(database_, "KORVA_VEN.SQ_ROMANEIO");
+}
+
+void ImportadorRotas::criaRomaneio(double kmFinal, double valorPedagio, int codigoVeiculo) {
+    vCodigoVeiculo = codigoVeiculo;
+    db::Query query(database_, kInsereRomaneio);
+    query.setFloat("SEQUENCIAL_ROMANEIO", vSequencialRomaneio);
+    query.setFloat("CODIGO_EMPRESA", vCodigoEmpresa);
+    for (const char* flag : kFlagsRomaneio)
+        query.setInteger(flag, 0);
+    query.setText("TIPO_TRANSPORTE", "PR");
+    query.setInteger("LIBERADO", 1);
+    query.setText("LOCAL_EXPEDICAO", "L");
+    query.setText("CODIGO_MODALIDADE_FRETE", vFretePadrao);
+    query.setText("FRETE", "E");
+    query.setFloat("KM_FINAL", kmFinal);
+    query.setText("USUARIO_VISTO", vUsuario);
+    if (codigoVeiculo == 0)
+        query.setNull("CODIGO_VEICULO");
+    else
+        query.setInteger("CODIGO_VEICULO", codigoVeiculo);
+    query.setFloat("VALOR_PEDAGIO", valorPedagio);
+    query.execSql();
+    InsereClausulaIn(database_, 2, Variant(vSequencialRomaneio));
+}
+
+void ImportadorRotas::defineColunasPedido(std::vector<std::string> reescritas,
+                                          std::vector<std::string> lidas) {
+    colunasReescritas_ = kColunasVinculo;
+    colunasReescritas_.insert(colunasReescritas_.end(), reescritas.begin(), reescritas.end());
+    std::string sql = "SELECT SEQUENCIAL_PEDIDO";
+    for (const auto& coluna : colunasReescritas_)
+        sql += ", " + coluna;
+    for (const auto& coluna : lidas)
+        sql += ", " + coluna;
+    sql += " FROM KORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO =:SEQUENCIAL_PEDIDO";
+    qryPedido.setSql(std::move(sql));
+    qryPedido.setUpdateTable("KORVA_VEN.PEDIDO", {"SEQUENCIAL_PEDIDO"});
+}
+
+void ImportadorRotas::vinculaPedido(const std::string& placa, double ordemCarregamento,
+                                    double pedido,
+                                    const std::vector<std::pair<std::string, Variant>>& colunas) {
+    {
+        db::Query query(database_, kInsereRetornoPedido);
+        query.setFloat("ID_RETORNO_ROTEIRIZADOR_PEDIDO",
+                       ProximoValorSequence(database_, "KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO"));
+        query.setFloat("ID_RETORNO_ROTEIRIZADOR", vIdRetorno);
+        query.setFloat("CODIGO_EMPRESA", vCodigoEmpresa);
+        query.setText("PLACA", placa);
+        query.setFloat("ORDEM_CARREGAMENTO", ordemCarregamento);
+        query.setFloat("SEQUENCIAL_PEDIDO", pedido);
+        query.execSql();
+    }
+
+    qryPedido.close();
+    qryPedido.setFloat("SEQUENCIAL_PEDIDO", pedido);
+    qryPedido.open();
+    InsereClausulaIn(database_, 3, Variant(pedido));
+
+    std::vector<std::pair<std::string, Variant>> valores = {
+        {"SEQUENCIAL_ROMANEIO", Variant(vSequencialRomaneio)},
+        {"USUARIO_INCLUSAO_ROMANEIO", Variant(vUsuario)},
+        {"DATA_INCLUSAO_ROMANEIO", Variant(DataHoraServidor(database_))}};
+    valores.insert(valores.end(), colunas.begin(), colunas.end());
+    qryPedido.edit();
+    // The whole SET list, always in the same order: each column gets its new value or is
+    // rewritten with the one it has.
+    for (const auto& coluna : colunasReescritas_) {
+        const Variant* novo = nullptr;
+        for (const auto& [nome, valor] : valores)
+            if (nome == coluna)
+                novo = &valor;
+        qryPedido.setField(coluna, novo ? *novo : qryPedido.fieldByName(coluna).value());
+    }
+    qryPedido.post();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame of a file import
+
+double ImportadorRotas::importaArquivo(const std::string& caminho, int codigo_empresa) {
+    PainelProgresso painel(progress_);
+    inconsistencias_.clear();
+    vCodigoEmpresa = codigo_empresa;
+    vInconsistencias = 0;
+    vSequencialRomaneio = 0;
+    vCodigoVeiculo = 0;
+    try {
+        double idRetorno = 0;
+        std::string conteudo;
+        {
+            // Route files write their numbers with a decimal point.
+            DecimalSeparatorGuard separador('.');
+            conteudo = leArquivoRetorno(caminho);
+            const auto linhas = separaLinhas(conteudo);
+
+            qryInconsistencias.close();
+            qryInconsistencias.open();
+            TransacaoImportacao transacao(database_);
+
+            db::Query frete(database_, kFretePadrao);
+            frete.setFloat("CODIGO_EMPRESA", vCodigoEmpresa);
+            frete.open();
+            vFretePadrao = frete.recordCount() > 0 ? frete.field(0).asString() : std::string();
+            if (vFretePadrao.empty())
+                vFretePadrao = "0";
+            vUsuario = UsuarioBanco(database_);
+
+            vIdRetorno = ProximoValorSequence(database_, "KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR");
+            db::Query retorno(database_, kInsereRetorno);
+            retorno.setFloat("ID_RETORNO_ROTEIRIZADOR", vIdRetorno);
+            retorno.setFloat("CODIGO_EMPRESA", vCodigoEmpresa);
+            retorno.setDateTime("DATA_IMPORTACAO", DataHoraServidor(database_));
+            retorno.setText("NOME_ARQUIVO", nomeArquivoRetorno(caminho));
+            retorno.setText("SITUACAO", "F");
+            retorno.execSql();
+
+            progress_.setLabel("Importando " + nomeArquivoRetorno(caminho) + "...");
+            progress_.setMaximum(static_cast<int>(linhas.size()));
+            progress_.setPosition(0);
+            leLinhas(linhas);
+
+            if (vInconsistencias > 0) {
+                materializaInconsistencias();
+                transacao.rollback();
+            } else {
+                transacao.commit();
+            }
+            idRetorno = vIdRetorno;
+        }
+
+        if (vInconsistencias > 0) {
+            if (const auto recusa = recusaFinal()) {
+                dialogs().message(MessageKind::Error, *recusa);
+                return kResultadoFalha;
+            }
+            dialogs().message(MessageKind::Error, kMensagemInconsistencias);
+            return kResultadoInconsistente;
+        }
+
+        db::Query arquivo(database_, kGravaArquivo);
+        arquivo.setBlob("ARQUIVO", Blob(conteudo.begin(), conteudo.end()));
+        arquivo.setFloat("ID_RETORNO_ROTEIRIZADOR", idRetorno);
+        arquivo.execSql();
+        AjustaOrdemPedidos();
+        dialogs().message(MessageKind::Information, kMensagemSucesso);
+        return idRetorno;
+    } catch (const std::exception& erro) {
+        // The transaction is rolled back and the decimal separator restored by now.
+        return falhaImportacao(erro);
+    }
+}
+
+double ImportadorRotas::falhaImportacao(const std::exception& erro) {
+    dialogs().message(MessageKind::Error, kMensagemErro + erro.what());
+    return kResultadoFalha;
+}
+
+} // namespace korva::route_import

@@ -1,0 +1,139 @@
+#pragma once
+// What the route importers share: the run state, the order checks with their messages, the
+// vehicle lookup, the recording of inconsistencies, the load record, the attachment of an order,
+// the loading-order adjustment and the frame of a file import (one transaction, rollback of
+// everything on any inconsistency or error, the file stored in the return row after a clean
+// import). The PathFind and Roadnet importers derive from it; their windows (route_import/ui)
+// list qryInconsistencias.
+//
+// A run reports through korva::dialogs() (its closing message, or the error) and through the
+// progress sink; it never throws, except where an importer says so (the Roadnet pre-read).
+#include "DateTime.h"
+#include "ProgressSink.h"
+#include "Variant.h"
+#include "db/Database.h"
+#include "db/Query.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace korva::route_import {
+
+// Result code of an import: > 0 the id of the return created, 0 inconsistencies were found (the
+// window is to be shown), -1 the run failed and has told the user already.
+inline constexpr double kResultadoInconsistente = 0;
+inline constexpr double kResultadoFalha = -1;
+
+// One problem found by a run (a row of KORVA_VEN.RETORNO_ROTEIRIZADOR_INCONSIS).
+struct Inconsistencia {
+    double id = 0;
+    double romaneio = 0;
+    double pedido = 0; // 0 for a problem of the route as a whole
+    std::string descricao;
+    double empresa = 0;
+    DateTime dataImportacao;
+    std::string placa;
+};
+
+class ImportadorRotas {
+public:
+    ImportadorRotas(db::Database& database, ProgressSink& progress);
+    virtual ~ImportadorRotas();
+    ImportadorRotas(const ImportadorRotas&) = delete;
+    ImportadorRotas& operator=(const ImportadorRotas&) = delete;
+
+    // Expense type of the route tolls (Null counts as 0).
+    Variant idTipoDespesaPedagio;
+
+    // The inconsistencies of the run: rows appended to the query's cache, never written to the
+    // table (SEQUENCIAL_PEDIDO, PLACA, DESCRICAO_INCONSISTENCIA, ...). Filled when a run ends
+    // with inconsistencies.
+    db::Query qryInconsistencias;
+
+    // The inconsistencies recorded by the last run, in the order they were found.
+    const std::vector<Inconsistencia>& inconsistencias() const { return inconsistencias_; }
+
+    // The order checks, run in this order, each stopping the line when it answers true. Each
+    // deletes the order's earlier inconsistency rows and records its own (with the current
+    // plate and load) before answering true; the caller counts it.
+    bool pedidoNaoEhEmpresaCorrente(const std::string& placa, double codigo_empresa, double pedido,
+                                    double romaneio);
+    bool pedidoTemRomaneio(const std::string& placa, double codigo_empresa, double pedido,
+                           double romaneio);
+    bool pedidoCancelado(const std::string& placa, double codigo_empresa, double pedido,
+                         double romaneio);
+    // The three checks in their order; true when one of them refused the order.
+    bool pedidoRecusado(const std::string& placa, double codigo_empresa, double pedido,
+                        double romaneio);
+    // The active vehicle of the plate (the importer's plate rule), or 0 after recording
+    // "Veículo não cadastrado." with order 0. Does not count.
+    int codigoVeiculo(const std::string& placa, double codigo_empresa, double romaneio);
+    // Deletes the order's earlier inconsistency rows (the load number is not used).
+    void limpaInconsistenciaPedido(double pedido, double romaneio);
+    // Lets the database renumber the loading order of every load of the run (key 2).
+    void AjustaOrdemPedidos();
+
+protected:
+    // The importer's condition on E.NUMERO_PLACA and :placa in the vehicle lookup.
+    virtual std::string_view condicaoPlaca() const = 0;
+    // Reads the file's lines (step 7 of the frame): loads, checks, attachments, counting.
+    virtual void leLinhas(const std::vector<std::string_view>& linhas) = 0;
+    // A closing refusal that replaces the usual inconsistency message and makes the result -1
+    // (PathFind 14.6); none by default.
+    virtual std::optional<std::string> recusaFinal() const { return std::nullopt; }
+
+    // The frame of a file import from its second step (decimal separator, file, transaction,
+    // return row, leLinhas, commit or rollback, stored file, loading-order adjustment, closing
+    // message). Any exception becomes the error message and -1.
+    double importaArquivo(const std::string& caminho, int codigo_empresa);
+    // The error path: shows "Não foi possível importar o arquivo. Ocorreu o seguinte erro: "
+    // with the error's message and answers -1.
+    static double falhaImportacao(const std::exception& erro);
+
+    // Records a problem in memory (and its id under key 1 of KORVA.CLAUSULA_IN).
+    virtual void registraInconsistencia(double pedido, double romaneio, double empresa,
+                                        const std::string& placa, const std::string& descricao);
+    // Writes one inconsistency row to KORVA_VEN.RETORNO_ROTEIRIZADOR_INCONSIS.
+    void gravaInconsistencia(const Inconsistencia& inconsistencia);
+
+    // Empties key 3 and draws the number of the route's load (vSequencialRomaneio).
+    void novoRomaneio();
+    // Inserts the load drawn by novoRomaneio (file importers' columns; no vehicle when the
+    // code is 0) and adds it to key 2. Sets vCodigoVeiculo.
+    void criaRomaneio(double kmFinal, double valorPedagio, int codigoVeiculo);
+    // Inserts the return-order row, opens the order (adding it to key 3), sets its load, user
+    // and date plus the importer's columns, and rewrites the importer's SET list. The opened
+    // order stays in qryPedido (for columns the importer reads, e.g. its delivery address).
+    void vinculaPedido(const std::string& placa, double ordemCarregamento, double pedido,
+                       const std::vector<std::pair<std::string, Variant>>& colunas);
+    // The columns of KORVA_VEN.PEDIDO that the importer's attachment rewrites (after
+    // SEQUENCIAL_ROMANEIO, USUARIO_INCLUSAO_ROMANEIO, DATA_INCLUSAO_ROMANEIO) and those it only
+    // reads; called from the derived constructor.
+    void defineColunasPedido(std::vector<std::string> reescritas, std::vector<std::string> lidas);
+
+    db::Database& database_;
+    ProgressSink& progress_;
+
+    // Run state.
+    double vCodigoEmpresa = 0;
+    double vIdRetorno = 0;
+    double vSequencialRomaneio = 0;
+    int vCodigoVeiculo = 0;
+    int vInconsistencias = 0;
+    std::string vFretePadrao;
+    std::string vUsuario;
+
+    db::Query qryPedido;
+
+private:
+    void materializaInconsistencias();
+
+    std::vector<Inconsistencia> inconsistencias_;
+    std::vector<std::string> colunasReescritas_;
+};
+
+} // namespace korva::route_import

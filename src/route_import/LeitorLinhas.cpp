@@ -1,0 +1,65 @@
+#include "LeitorLinhas.h"
+
+#include "Errors.h"
+#include "TextRoutines.h"
+#include "Windows1252.h"
+
+#include <charconv>
+
+namespace korva::route_import {
+
+std::vector<std::string_view> separaLinhas(std::string_view conteudo) {
+    std::vector<std::string_view> linhas;
+    std::size_t inicio = 0;
+    std::size_t i = 0;
+    while (i < conteudo.size()) {
+        const char c = conteudo[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        linhas.push_back(conteudo.substr(inicio, i - inicio));
+        i += (c == '\r' && i + 1 < conteudo.size() && conteudo[i + 1] == '\n') ? 2 : 1;
+        inicio = i;
+    }
+    if (inicio < conteudo.size())
+        linhas.push_back(conteudo.substr(inicio));
+    return linhas;
+}
+
+std::string_view colunas(std::string_view linha, std::size_t inicio, std::size_t largura) {
+    if (inicio == 0 || inicio > linha.size())
+        return {};
+    return linha.substr(inicio - 1, largura);
+}
+
+std::string_view colunasAteFim(std::string_view linha, std::size_t inicio) {
+    if (inicio == 0 || inicio > linha.size())
+        return {};
+    return linha.substr(inicio - 1);
+}
+
+std::string campoTexto(std::string_view bytes) {
+    return fromWindows1252(Trim(bytes));
+}
+
+double campoNumero(std::string_view bytes, const FormatSettings& settings) {
+    const std::string texto = campoTexto(bytes);
+    return strToFloat(texto, settings);
+}
+
+int campoInteiro(std::string_view bytes) {
+    const std::string texto = campoTexto(bytes);
+    const char* begin = texto.data();
+    const char* end = texto.data() + texto.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (texto.empty() || ec != std::errc() || ptr != end ||
+        (begin != texto.data() && *begin == '-'))
+        throw Error("'" + texto + "' is not a valid integer value");
+    return value;
+}
+
+} // namespace korva::route_import

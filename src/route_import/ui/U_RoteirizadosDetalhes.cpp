@@ -1,0 +1,217 @@
+#include "U_RoteirizadosDetalhes.h"
+
+#include "db/Query.h"
+#include "routing_export/LayoutRules.h"
+#include "ui/DataGrid.h"
+#include "ui/EventGuard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+using korva::ui::ColumnOptions;
+using korva::ui::DataGrid;
+using korva::ui::guarded;
+
+namespace {
+
+constexpr const char* kCrossDocking = "CROSS_DOCKING";
+
+korva::Variant fieldOrNull(const korva::db::Query& query, const char* name) {
+    if (!query.active() || query.eof())
+        return {};
+    const auto column = query.findField(name);
+    return column ? query.field(*column).value() : korva::Variant();
+}
+
+} // namespace
+
+TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(korva::db::Database& database,
+                                                 const korva::db::Query& parametros,
+                                                 QWidget* parent)
+    : TF_Single_Form5(parent), detalhes_(database), parametros_(parametros),
+      qryRomaneios(detalhes_.qryRomaneios), qryPedidos(detalhes_.qryPedidos) {
+    setObjectName(QStringLiteral("F_RoteirizadosDetalhes"));
+    setWindowTitle(QString::fromUtf8(korva::route_import::kCaptionRoteirizadosDetalhes));
+    resize(1000, 650);
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    auto* layout = new QVBoxLayout(ClientArea);
+    auto* top = new QHBoxLayout;
+    lblRetorno = new QLabel(QStringLiteral("Retorno: "), ClientArea);
+    edtRetorno = new QLabel(ClientArea);
+    edtRetorno->setObjectName(QStringLiteral("edtRetorno"));
+    QFont bold = edtRetorno->font();
+    bold.setBold(true);
+    edtRetorno->setFont(bold);
+    top->addWidget(lblRetorno);
+    top->addWidget(edtRetorno);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    auto* splitter = new QSplitter(Qt::Vertical, ClientArea);
+    cxGridPedidos = splitter;
+    cxGridPedidos->setObjectName(QStringLiteral("cxGridPedidos"));
+    cxGridPedidosDBTableView = new DataGrid(splitter);
+    cxGridPedidosDBTableView->setObjectName(QStringLiteral("cxGridPedidosDBTableView"));
+    cxGridPedidosDBTableView2 = new DataGrid(splitter);
+    cxGridPedidosDBTableView2->setObjectName(QStringLiteral("cxGridPedidosDBTableView2"));
+    layout->addWidget(splitter, 1);
+
+    pnlBotoesSelecao = new QWidget(ClientArea);
+    pnlBotoesSelecao->setObjectName(QStringLiteral("pnlBotoesSelecao"));
+    auto* buttons = new QHBoxLayout(pnlBotoesSelecao);
+    const auto button = [&](const char* name, const char* caption) {
+        auto* created = new QPushButton(QString::fromUtf8(caption), pnlBotoesSelecao);
+        created->setObjectName(QString::fromUtf8(name));
+        created->setToolTip(QString::fromUtf8(caption));
+        buttons->addWidget(created);
+        return created;
+    };
+    b_SelecionarTodos = button("b_SelecionarTodos", "Selecionar Todos");
+    b_DesmarcarTodos = button("b_DesmarcarTodos", "Desmarcar Todos");
+    b_InverterSelecao = button("b_InverterSelecao", "Inverter Seleção");
+    buttons->addStretch(1);
+    layout->addWidget(pnlBotoesSelecao);
+
+    DataGrid& loads = *cxGridPedidosDBTableView;
+    loads.setQuery(&qryRomaneios);
+    loads.addColumn("SEQUENCIAL_ROMANEIO", QStringLiteral("Romaneio"));
+    loads.addColumn(kCrossDocking, QStringLiteral("Cross Docking"),
+                    ColumnOptions::checkBoxColumn());
+    loads.addColumn("ID_INTEGRACAO_RAVEX", QStringLiteral("ID Ravex"));
+    loads.addColumn("DATA_SAIDA", QStringLiteral("Data Saída"),
+                    ColumnOptions::formatted("dd/mm/yyyy"));
+    loads.addColumn("HORA_SAIDA", QStringLiteral("Hora Saída"));
+    loads.addColumn("NUMERO_PLACA", QStringLiteral("Placa"));
+    loads.addColumn("MODELO", QStringLiteral("Modelo"));
+    loads.addColumn("PROPRIETARIO", QStringLiteral("Proprietário"));
+    loads.addColumn("CARREGAMENTO_INICIADO", QStringLiteral("CARREGAMENTO_INICIADO"),
+                    ColumnOptions::hidden());
+
+    DataGrid& orders = *cxGridPedidosDBTableView2;
+    orders.setQuery(&qryPedidos);
+    orders.setSortingEnabled(false);
+    orders.addColumn("SEQUENCIAL_PEDIDO", QStringLiteral("Pedido"));
+    orders.addColumn("ID_INTEGRACAO_RAVEX", QStringLiteral("ID Ravex"));
+    orders.addColumn("DATA_EMISSAO", QStringLiteral("Emissão"),
+                     ColumnOptions::formatted("dd/mm/yyyy"));
+    orders.addColumn("RAZAO_SOCIAL", QStringLiteral("Cliente"));
+    orders.addColumn("VALOR", QStringLiteral("Valor"), ColumnOptions::formatted("##,##0.00"));
+    orders.addColumn("ORDEM_CARREGAMENTO", QStringLiteral("Ordem"));
+    orders.addColumn("SEQUENCIAL_ROMANEIO", QStringLiteral("SEQUENCIAL_ROMANEIO"),
+                     ColumnOptions::hidden());
+    orders.setMasterGrid(&loads, "SEQUENCIAL_ROMANEIO", "SEQUENCIAL_ROMANEIO");
+
+    connect(&loads, &DataGrid::checkBoxChanged, this,
+            guarded([this](int row, const QString& field) {
+                if (field == QLatin1String(kCrossDocking))
+                    cxGridPedidosDBTableViewCross_DockingPropertiesEditValueChanged(row);
+            }));
+    connect(b_SelecionarTodos, &QPushButton::clicked, this,
+            guarded([this](bool) { b_SelecionarTodosClick(); }));
+    connect(b_DesmarcarTodos, &QPushButton::clicked, this,
+            guarded([this](bool) { b_DesmarcarTodosClick(); }));
+    connect(b_InverterSelecao, &QPushButton::clicked, this,
+            guarded([this](bool) { b_InverterSelecaoClick(); }));
+    FormCreate();
+}
+
+TF_RoteirizadosDetalhes::~TF_RoteirizadosDetalhes() {
+    // The grids let go of the queries before the queries go.
+    cxGridPedidosDBTableView2->setMasterGrid(nullptr, {}, {});
+    cxGridPedidosDBTableView2->setQuery(nullptr);
+    cxGridPedidosDBTableView->setQuery(nullptr);
+}
+
+double TF_RoteirizadosDetalhes::idRetorno() const {
+    if (!dsrRetorno)
+        return 0;
+    return fieldOrNull(*dsrRetorno, "ID_RETORNO_ROTEIRIZADOR").number().value_or(0);
+}
+
+void TF_RoteirizadosDetalhes::FormShow() {
+    TF_Single_Form5::FormShow();
+    if (parentWidget())
+        move(parentWidget()->window()->geometry().center() - rect().center());
+    qryPedidosBeforeOpen();
+    qryRomaneiosBeforeOpen();
+    cxGridPedidosDBTableView->refresh();
+    cxGridPedidosDBTableView2->refresh();
+    if (qryRomaneios.recordCount() > 0)
+        cxGridPedidosDBTableView->setCurrentRow(cxGridPedidosDBTableView->displayRows().front());
+    edtRetorno->setText(
+        QString::fromStdString(dsrRetorno && dsrRetorno->active() && !dsrRetorno->eof()
+                                   ? dsrRetorno->fieldByName("ID_RETORNO_ROTEIRIZADOR").asString()
+                                   : std::string()));
+
+    const bool ravex =
+        korva::routing_export::layoutCode(fieldOrNull(parametros_, "LAYOUT_EXPORTACAO_DADOS")) == 4;
+    cxGridPedidosDBTableView->setColumnVisible("ID_INTEGRACAO_RAVEX", ravex);
+    cxGridPedidosDBTableView2->setColumnVisible("ID_INTEGRACAO_RAVEX", ravex);
+    const bool crossDocking = fieldOrNull(parametros_, "ROTEIRIZACAO_CROSSDOCKING").number() == 1.0;
+    cxGridPedidosDBTableView->setColumnVisible(kCrossDocking, crossDocking);
+    pnlBotoesSelecao->setVisible(crossDocking);
+}
+
+void TF_RoteirizadosDetalhes::qryPedidosBeforeOpen() {
+    detalhes_.abrirPedidos(idRetorno());
+}
+
+void TF_RoteirizadosDetalhes::qryRomaneiosBeforeOpen() {
+    detalhes_.abrirRomaneios(idRetorno());
+}
+
+void TF_RoteirizadosDetalhes::atualizaGrades() {
+    const int focused = cxGridPedidosDBTableView->currentRow();
+    cxGridPedidosDBTableView->refresh();
+    if (focused >= 0)
+        cxGridPedidosDBTableView->setCurrentRow(focused);
+    cxGridPedidosDBTableView2->refresh();
+}
+
+void TF_RoteirizadosDetalhes::cxGridPedidosDBTableViewCross_DockingPropertiesEditValueChanged(
+    int row) {
+    const int valor =
+        cxGridPedidosDBTableView->value(row, kCrossDocking).number().value_or(0) != 0 ? 1 : 0;
+    if (!detalhes_.alterarCrossDocking(row, valor)) {
+        // Refused (loading started): the box shows the load's value again.
+        cxGridPedidosDBTableView->setLocalValue(row, kCrossDocking, korva::Variant(1 - valor));
+        return;
+    }
+    atualizaGrades();
+}
+
+void TF_RoteirizadosDetalhes::marcarCrossDocking(double sequencialRomaneio) {
+    detalhes_.marcarCrossDocking(sequencialRomaneio);
+    atualizaGrades();
+}
+
+void TF_RoteirizadosDetalhes::desmarcarCrossDocking(double sequencialRomaneio) {
+    detalhes_.desmarcarCrossDocking(sequencialRomaneio);
+    atualizaGrades();
+}
+
+void TF_RoteirizadosDetalhes::definirCrossDockingTodos(int valor) {
+    detalhes_.definirCrossDockingTodos(valor, cxGridPedidosDBTableView->displayRows());
+    atualizaGrades();
+}
+
+void TF_RoteirizadosDetalhes::inverterCrossDocking() {
+    detalhes_.inverterCrossDocking(cxGridPedidosDBTableView->displayRows());
+    atualizaGrades();
+}
+
+void TF_RoteirizadosDetalhes::b_SelecionarTodosClick() {
+    definirCrossDockingTodos(1);
+}
+
+void TF_RoteirizadosDetalhes::b_DesmarcarTodosClick() {
+    definirCrossDockingTodos(0);
+}
+
+void TF_RoteirizadosDetalhes::b_InverterSelecaoClick() {
+    inverterCrossDocking();
+}
