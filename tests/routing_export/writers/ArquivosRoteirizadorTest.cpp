@@ -3,7 +3,7 @@
 #include "ExpectedText.h"
 #include "TextRoutines.h"
 #include "WritersFixture.h"
-#include "XlsReadBack.h"
+#include "WorkbookReader.h"
 #include "routing_export/EscritaRemessa.h"
 #include "routing_export/U_ArquivosRoteirizador.h"
 
@@ -133,7 +133,7 @@ TEST_F(ArquivosRoteirizadorTest, UnwritableTextFileEndsTheRunAfterTellingTheUser
 class VisilogWorkbookTest : public ArquivosRoteirizadorTest {
 protected:
     void SetUp() override {
-        if (const std::string missing = xlsReaderMissing(); !missing.empty())
+        if (const std::string missing = korva::test::readersMissing(); !missing.empty())
             GTEST_SKIP() << missing;
     }
 
@@ -171,9 +171,9 @@ TEST_F(VisilogWorkbookTest, OrderWorkbookHasTitlesWidthsAndTypedCells) {
     EXPECT_EQ(nome, "PED13122026_100000.xls");
     EXPECT_TRUE(dialogs->log.empty());
 
-    const auto sheets = readXls(folder / nome);
+    const auto sheets = korva::test::readWorkbook(folder / nome);
     ASSERT_EQ(sheets.size(), 1u);
-    const XlsSheet& sheet = sheets[0];
+    const korva::test::ReadSheet& sheet = sheets[0];
     EXPECT_EQ(sheet.name, "Pedidos_xls");
     EXPECT_EQ(sheet.rows, 3);
     EXPECT_EQ(sheet.columns, 24);
@@ -261,9 +261,9 @@ TEST_F(VisilogWorkbookTest, ClientWorkbookHasItsThirtySixColumns) {
     GravarArquivoRoteirizador(contexto, pasta(), lista, nome);
     EXPECT_EQ(nome, "CLI13122026_100000.xls");
 
-    const auto sheets = readXls(folder / nome);
+    const auto sheets = korva::test::readWorkbook(folder / nome);
     ASSERT_EQ(sheets.size(), 1u);
-    const XlsSheet& sheet = sheets[0];
+    const korva::test::ReadSheet& sheet = sheets[0];
     EXPECT_EQ(sheet.name, "Clientes_xls");
     EXPECT_EQ(sheet.rows, 3);
     EXPECT_EQ(sheet.columns, 36);
@@ -339,7 +339,7 @@ TEST_F(VisilogWorkbookTest, ExistingWorkbookIsReplacedOnlyWhenTheUserAgrees) {
     dialogs->answers = {true};
     GravarArquivoRoteirizador(contexto, pasta(), pedidos(), nome);
     EXPECT_EQ(nome, "PED13122026_100000.xls");
-    EXPECT_EQ(readXls(existente).at(0).rows, 3);
+    EXPECT_EQ(korva::test::readWorkbook(existente).at(0).rows, 3);
 }
 
 TEST_F(VisilogWorkbookTest, FailedSaveIsReportedAndTheNameStillReturned) {
