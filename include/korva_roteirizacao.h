@@ -98,7 +98,7 @@ typedef void(KORVA_CALL* DBSyncFunction)(void*, const HostConnection*, void*);
 typedef void(KORVA_CALL* Ex_F_IntegracaoPedidosRoteirizacaoFunction)(void*, unsigned char);
 typedef void(KORVA_CALL* LibExitFunction)(void);
 typedef int32_t(KORVA_CALL* Ex_F_PesquisaGlobal5Function)(const PesquisaGlobal5Params*, char*,
-                                                         int32_t);
+                                                          int32_t);
 
 #ifdef __cplusplus
 }

@@ -121,8 +121,7 @@ struct TClienteRastreador {
 
 // A list of records under string keys, in the order they were added (keys are not sorted). The
 // list owns its records.
-template <class Record>
-class ListaRegistros {
+template <class Record> class ListaRegistros {
 public:
     // Adds a record under the key (a key may repeat, as in the lists this replaces).
     Record& add(std::string key, Record record) {

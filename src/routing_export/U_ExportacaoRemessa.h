@@ -39,8 +39,8 @@ void GerarRemessaPedidos(ContextoRemessa& contexto, const std::string& pasta, in
 void GerarRemessaVeiculos(ContextoRemessa& contexto, const std::string& pasta, db::Query& query);
 // arquivoSaida receives the full path of the Pedido file.
 void GerarRemessaPedidosRoadnet(ContextoRemessa& contexto, const std::string& pasta,
-                                int codigoEmpresa, db::Query& qryPedido,
-                                std::string& arquivoSaida, db::Query& qryItens);
+                                int codigoEmpresa, db::Query& qryPedido, std::string& arquivoSaida,
+                                db::Query& qryItens);
 void GerarRemessaProdutosRoadnet(ContextoRemessa& contexto, const std::string& pasta,
                                  int codigoEmpresa, bool cargaInicial, db::Query& query);
 

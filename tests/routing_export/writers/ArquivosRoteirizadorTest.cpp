@@ -2,8 +2,8 @@
 // xlrd), named after the server's clock.
 #include "ExpectedText.h"
 #include "TextRoutines.h"
-#include "WritersFixture.h"
 #include "WorkbookReader.h"
+#include "WritersFixture.h"
 #include "routing_export/EscritaRemessa.h"
 #include "routing_export/U_ArquivosRoteirizador.h"
 
