@@ -29,25 +29,11 @@ void SefazFixture::pointManagerAt(const std::string& host, int port) {
 }
 
 void SefazFixture::rawExec(const std::string& sql) const {
-    char* message = nullptr;
-    if (sqlite3_exec(demo.handle(), sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string text = message ? message : "error";
-        sqlite3_free(message);
-        throw std::runtime_error(text + " in: " + sql);
-    }
+    demo.exec(sql);
 }
 
 std::vector<std::string> SefazFixture::rawColumn(const std::string& sql) const {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(demo.handle(), sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(demo.handle()));
-    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, sqlite3_finalize);
-    std::vector<std::string> values;
-    while (sqlite3_step(raw) == SQLITE_ROW) {
-        const auto* text = sqlite3_column_text(raw, 0);
-        values.emplace_back(text ? reinterpret_cast<const char*>(text) : "NULL");
-    }
-    return values;
+    return demo.column(sql);
 }
 
 std::string SefazFixture::rawValue(const std::string& sql) const {

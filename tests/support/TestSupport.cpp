@@ -1,8 +1,12 @@
 #include "TestSupport.h"
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -51,6 +55,28 @@ std::string freshDatabase(const TempDir& dir, bool withDemoData) {
 
 DemoDatabase::DemoDatabase(bool withDemoData)
     : path_(freshDatabase(dir_, withDemoData)), db_(std::make_unique<hostdb::HostDatabase>(path_)) {
+}
+
+void DemoDatabase::exec(const std::string& sql) const {
+    char* message = nullptr;
+    if (sqlite3_exec(handle(), sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string text = message ? message : "error";
+        sqlite3_free(message);
+        throw std::runtime_error(text + " in: " + sql);
+    }
+}
+
+std::vector<std::string> DemoDatabase::column(const std::string& sql) const {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(handle(), sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string(sqlite3_errmsg(handle())) + " in: " + sql);
+    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, sqlite3_finalize);
+    std::vector<std::string> values;
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        const auto* text = sqlite3_column_text(raw, 0);
+        values.emplace_back(text ? reinterpret_cast<const char*>(text) : "NULL");
+    }
+    return values;
 }
 
 } // namespace korva::test

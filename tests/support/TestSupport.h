@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace korva::test {
 
@@ -34,6 +35,12 @@ public:
     oracle::Session& session() const { return db_->session(); }
     const std::string& path() const { return path_; }
     const TempDir& dir() const { return dir_; }
+
+    // Straight to SQLite, past the library (setting up and checking rows): runs a script, and
+    // reads the first column of a statement's rows as text (NULL as "NULL"). Throw
+    // std::runtime_error with SQLite's message and the statement.
+    void exec(const std::string& sql) const;
+    std::vector<std::string> column(const std::string& sql) const;
 
 private:
     TempDir dir_;

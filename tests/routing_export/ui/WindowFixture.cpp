@@ -51,12 +51,7 @@ void WindowFixture::chooseCompany(int company) {
 }
 
 void WindowFixture::rawExec(const std::string& sql) const {
-    char* message = nullptr;
-    if (sqlite3_exec(demo.handle(), sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string text = message ? message : "error";
-        sqlite3_free(message);
-        throw std::runtime_error(text + " in: " + sql);
-    }
+    demo.exec(sql);
 }
 
 std::string WindowFixture::rawText(const std::string& sql) const {
