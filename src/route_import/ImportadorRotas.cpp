@@ -4,6 +4,7 @@
 #include "FormatSettings.h"
 #include "LeitorLinhas.h"
 #include "RotinasBanco.h"
+#include "TextRoutines.h"
 #include "TransacaoImportacao.h"
 #include "dialogs/Dialogs.h"
 
@@ -37,13 +38,6 @@ const std::string kVeiculoInicio =
     "SELECT E.CODIGO_EQUIPAMENTO FROM KORVA_FRO.EQUIPAMENTO E, KORVA_FIS.BEM B, KORVA_FRO.MODELO "
     "M WHERE E.ID_BEM = B.ID_BEM (+) AND E.CODIGO_MODELO = M.CODIGO_MODELO (+) AND ";
 const std::string kVeiculoFim = " AND E.ATIVO_INATIVO = 'A'";
-
-const std::string kGravaInconsistencia =
-    "BEGIN INSERT INTO KORVA_VEN.RETORNO_ROTEIRIZADOR_INCONSIS (ID_INCONSISTENCIA, "
-    "SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO, DESCRICAO_INCONSISTENCIA, CODIGO_EMPRESA, "
-    "DATA_IMPORTACAO, PLACA) VALUES (:ID_INCONSISTENCIA, :SEQUENCIAL_ROMANEIO, "
-    ":SEQUENCIAL_PEDIDO, :DESCRICAO_INCONSISTENCIA, :CODIGO_EMPRESA, :DATA_IMPORTACAO, :PLACA); "
-    "END;";
 
 const std::string kFretePadrao =
     "SELECT FRETE_PADRAO FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA";
@@ -223,28 +217,21 @@ void ImportadorRotas::registraInconsistencia(double pedido, double romaneio, dou
     InsereClausulaIn(database_, 1, Variant(inconsistencias_.back().id));
 }
 
-void ImportadorRotas::gravaInconsistencia(const Inconsistencia& inconsistencia) {
-    db::Query query(database_, kGravaInconsistencia);
-    query.setFloat("ID_INCONSISTENCIA", inconsistencia.id);
-    query.setFloat("SEQUENCIAL_ROMANEIO", inconsistencia.romaneio);
-    query.setFloat("SEQUENCIAL_PEDIDO", inconsistencia.pedido);
-    query.setText("DESCRICAO_INCONSISTENCIA", inconsistencia.descricao);
-    query.setFloat("CODIGO_EMPRESA", inconsistencia.empresa);
-    query.setDateTime("DATA_IMPORTACAO", inconsistencia.dataImportacao);
-    if (inconsistencia.placa.empty())
-        query.setNull("PLACA");
-    else
-        query.setText("PLACA", inconsistencia.placa);
-    query.execSql();
-}
-
-// The in-memory rows reach the window's query through the run's own transaction, which is
-// rolled back right after: the query's cache keeps them, the table never does.
+// The run's inconsistencies go into the cache of the window's query only (cached-update mode
+// without update statements): the table never receives them.
 void ImportadorRotas::materializaInconsistencias() {
-    for (const auto& inconsistencia : inconsistencias_)
-        gravaInconsistencia(inconsistencia);
     qryInconsistencias.close();
     qryInconsistencias.open();
+    for (const auto& inconsistencia : inconsistencias_)
+        qryInconsistencias.appendLocal(
+            {{"ID_INCONSISTENCIA", inconsistencia.id},
+             {"SEQUENCIAL_ROMANEIO", inconsistencia.romaneio},
+             {"SEQUENCIAL_PEDIDO", inconsistencia.pedido},
+             {"DESCRICAO_INCONSISTENCIA", std::string(utf8::left(inconsistencia.descricao, 250))},
+             {"CODIGO_EMPRESA", inconsistencia.empresa},
+             {"DATA_IMPORTACAO", inconsistencia.dataImportacao},
+             {"PLACA", inconsistencia.placa.empty() ? Variant() : Variant(inconsistencia.placa)}});
+    qryInconsistencias.first();
 }
 
 // ---------------------------------------------------------------------------------------------

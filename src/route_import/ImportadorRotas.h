@@ -98,7 +98,6 @@ protected:
     virtual void registraInconsistencia(double pedido, double romaneio, double empresa,
                                         const std::string& placa, const std::string& descricao);
     // Writes one inconsistency row to KORVA_VEN.RETORNO_ROTEIRIZADOR_INCONSIS.
-    void gravaInconsistencia(const Inconsistencia& inconsistencia);
 
     // Empties key 3 and draws the number of the route's load (vSequencialRomaneio).
     void novoRomaneio();

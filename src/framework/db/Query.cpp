@@ -220,4 +220,24 @@ void Query::setLocalValue(int row, int column, const Variant& value) {
     result_.rows[row][column] = value;
 }
 
+void Query::appendLocal(const std::vector<std::pair<std::string, Variant>>& values) {
+    if (!active_)
+        throw DatabaseError(
+            "Não é possível executar esta operação em um conjunto de dados fechado");
+    std::vector<Variant> row(result_.columns.size());
+    for (const auto& [name, value] : values) {
+        bool found = false;
+        for (std::size_t column = 0; column < result_.columns.size(); ++column)
+            if (equalsIgnoreCase(result_.columns[column].name, name)) {
+                row[column] = value;
+                found = true;
+            }
+        if (!found)
+            throw DatabaseError("Campo não encontrado: " + name);
+    }
+    result_.rows.push_back(std::move(row));
+    row_ = static_cast<int>(result_.rows.size()) - 1;
+    bof_ = eof_ = false;
+}
+
 } // namespace korva::db

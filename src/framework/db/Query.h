@@ -84,6 +84,10 @@ public:
     const Variant& value(int row, int column) const;
     // Sets a value in the local cache only (e.g. the selection column); never sent to the database.
     void setLocalValue(int row, int column, const Variant& value);
+    // Appends a row to the local cache only (a cached-update query without update statements):
+    // the named fields get their values (every column of that name), the others Null; the new
+    // row becomes the current one. Nothing is sent to the database. The query must be open.
+    void appendLocal(const std::vector<std::pair<std::string, Variant>>& values);
 
     // Cached edits: name the table and its key, then append() or edit(), setField(), post().
     // post() sends one INSERT (append) or UPDATE ... WHERE key = old key values (edit) naming

@@ -96,6 +96,22 @@ TEST_F(CachedEditsTest, FailedPostLeavesCacheAndTableUnchanged) {
     EXPECT_EQ(stored(8, "NOME"), Variant("Depois"));
 }
 
+TEST_F(CachedEditsTest, LocalAppendStaysInTheCache) {
+    const int before = items.recordCount();
+    items.appendLocal({{"codigo", 50}, {"NOME", "Só na memória"}});
+    EXPECT_EQ(items.recordCount(), before + 1);
+    EXPECT_EQ(items.fieldByName("NOME").asString(), "Só na memória"); // the new row is current
+    EXPECT_TRUE(items.fieldByName("VALOR").isNull());
+    Query count(database, "SELECT COUNT(*) FROM KORVA.TESTE_ITEM WHERE CODIGO = 50");
+    count.open();
+    EXPECT_EQ(count.field(0).asInteger(), 0); // nothing reached the table
+
+    EXPECT_THROW(items.appendLocal({{"NAO_EXISTE", 1}}), DatabaseError);
+    EXPECT_EQ(items.recordCount(), before + 1);
+    items.close();
+    EXPECT_THROW(items.appendLocal({{"CODIGO", 51}}), DatabaseError);
+}
+
 TEST_F(CachedEditsTest, UpdateOfARowGoneFromTheTableFails) {
     execRaw(demo.handle(), "DELETE FROM KORVA.TESTE_ITEM WHERE CODIGO = 7");
     items.edit();
