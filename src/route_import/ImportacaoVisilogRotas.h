@@ -24,7 +24,7 @@ class ImportacaoVisilogRotas : public ImportadorRotas {
 public:
     ImportacaoVisilogRotas(db::Database& database, ProgressSink& progress);
 
-    // The result code (Part of the import frame): > 0 the return's id, 0 inconsistencies
+    // The result code of the import frame: > 0 the return's id, 0 inconsistencies
     // (qryInconsistencias lists them), -1 failure already told to the user.
     double processaRetorno(const std::string& arquivoJSon, int codigo_empresa);
 

@@ -105,16 +105,23 @@ TEST_F(RoterizacaoVisilogWSTest, FetchesTheRoutesOfTheSentOrders) {
 }
 
 TEST_F(RoterizacaoVisilogWSTest, PasswordWithQuoteAndBackslashArrivesIntact) {
+    // The company's parameters hold it; the stand-in compares with the same row.
     const std::string senha = R"(a"b\c'd</SeacAut>&)";
-    servico.configuracao().senha = senha;
-    EXPECT_NO_THROW(busca({"korva.ws", senha}));
+    rawExec("UPDATE KORVA_VEN.PARAMETROS SET SENHA_WS_VISILOG = 'a\"b\\c''d</SeacAut>&' "
+            "WHERE CODIGO_EMPRESA = 2");
+    db::Query parametros(database, "SELECT P.* FROM KORVA_VEN.PARAMETROS P WHERE "
+                                   "P.CODIGO_EMPRESA = 2");
+    parametros.open();
+    const auto credenciais = CredenciaisVisilog::ler(parametros);
+    ASSERT_EQ(credenciais.senha, senha);
+    EXPECT_NO_THROW(busca(credenciais));
+    EXPECT_EQ(servico.consultas(), 1);
     EXPECT_EQ(autenticacaoVisilog("u\"1", senha),
               R"([{"AUT_CONTA":212,"AUT_LOCAL":"001","AUT_SENHA":"a\"b\\c'd</SeacAut>&",)"
               R"("AUT_USUARIO":"u\"1"}])");
-    // The stand-in refuses another password with its fault text.
-    EXPECT_EQ(erroDe([&] {
-                  busca({"korva.ws", "V1s1l0g#2024"});
-              }),
+    // A stand-in that expects another password refuses it with its fault text.
+    servico.configuracao().senha = "outra";
+    EXPECT_EQ(erroDe([&] { busca(credenciais); }),
               "O serviço Visilog recusou a consulta: Usuário ou senha inválidos.");
     EXPECT_EQ(servico.consultas(), 1);
 }

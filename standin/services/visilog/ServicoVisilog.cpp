@@ -3,6 +3,7 @@
 #include "CadastroBanco.h"
 #include "FormatSettings.h"
 #include "RotasVisilog.h"
+#include "db/Query.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include <QXmlStreamWriter>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -124,8 +126,12 @@ std::string semAspas(std::string texto) {
     return texto;
 }
 
+const char* const kContaServico = "SELECT USUARIO_WS_VISILOG, SENHA_WS_VISILOG FROM "
+                                  "KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA";
+
 // The login document must be exactly the account's, written without blanks.
-void confereAutenticacao(const std::string& documento, const ConfiguracaoVisilog& configuracao) {
+void confereAutenticacao(const std::string& documento, const ConfiguracaoVisilog& configuracao,
+                         const std::string& usuario, const std::string& senha) {
     const auto lido = nlohmann::ordered_json::parse(documento, nullptr, false);
     const bool forma = lido.is_array() && lido.size() == 1 && lido[0].is_object() &&
                        lido[0].size() == 4 && lido.dump() == documento;
@@ -139,7 +145,7 @@ void confereAutenticacao(const std::string& documento, const ConfiguracaoVisilog
     const auto& login = lido[0];
     if (login["AUT_CONTA"] != configuracao.conta || login["AUT_LOCAL"] != configuracao.local)
         throw Falha("soap:Client", "Conta ou local do Visilog inválidos.");
-    if (login["AUT_USUARIO"] != configuracao.usuario || login["AUT_SENHA"] != configuracao.senha)
+    if (login["AUT_USUARIO"] != usuario || login["AUT_SENHA"] != senha)
         throw Falha("soap:Client", "Usuário ou senha inválidos.");
 }
 
@@ -160,15 +166,29 @@ std::string getRotasPer(const Chamada& chamada, const ConfiguracaoVisilog& confi
         throw Falha("soap:Client",
                     "getRotasPer espera SeacAut, Lote, status, codRota, dateI e dateF, nesta "
                     "ordem.");
-    confereAutenticacao(chamada.parametros[0].second, configuracao);
-    const DateTime inicio = data("dateI", chamada.parametros[4].second);
-    const DateTime fim = data("dateF", chamada.parametros[5].second);
     if (configuracao.banco.empty())
         throw Falha("soap:Server", "O substituto do Visilog não tem base de dados (--db).");
+    std::unique_ptr<planner::Banco> banco;
+    std::string usuario, senha;
+    try {
+        banco = std::make_unique<planner::Banco>(configuracao.banco, "KORVA");
+        db::Query conta(banco->database(), kContaServico);
+        conta.setInteger("CODIGO_EMPRESA", configuracao.empresa);
+        conta.open();
+        if (!conta.eof()) {
+            usuario = conta.fieldByName("USUARIO_WS_VISILOG").asString();
+            senha = conta.fieldByName("SENHA_WS_VISILOG").asString();
+        }
+    } catch (const std::exception& erro) {
+        throw Falha("soap:Server", std::string("Erro ao abrir a base de dados: ") + erro.what());
+    }
+    confereAutenticacao(chamada.parametros[0].second, configuracao,
+                        configuracao.usuario.value_or(usuario), configuracao.senha.value_or(senha));
+    const DateTime inicio = data("dateI", chamada.parametros[4].second);
+    const DateTime fim = data("dateF", chamada.parametros[5].second);
     nlohmann::ordered_json rotas;
     try {
-        planner::Banco banco(configuracao.banco, "KORVA");
-        rotas = rotasDoPeriodo(banco.database(), configuracao.empresa, inicio, fim,
+        rotas = rotasDoPeriodo(banco->database(), configuracao.empresa, inicio, fim,
                                configuracao.paradasPorRota);
     } catch (const std::exception& erro) {
         throw Falha("soap:Server", std::string("Erro ao montar as rotas: ") + erro.what());

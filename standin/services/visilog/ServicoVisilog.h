@@ -9,13 +9,14 @@
 // "T|" followed by the routes of RotasVisilog (planned over the sent orders of the configured
 // company in the period dateI..dateF, "dd/mm/yyyy"), or "[]" when the period has none. SeacAut
 // must be the login document [{"AUT_CONTA":212,"AUT_LOCAL":"001","AUT_SENHA":"...",
-// "AUT_USUARIO":"..."}] written without blanks, with the configured account, place, user and
-// password. Refusals are SOAP faults (HTTP 500): a wrong login, an unknown SOAPAction, an
-// envelope that is not the operation's, a date that is not a date, no database configured.
-// A content type other than text/xml gets HTTP 415. The other two operations of the port type
-// (getRotas, deletePedidosLote) answer a fault: the ERP does not call them.
+// "AUT_USUARIO":"..."}] written without blanks, with the configured account and place and the
+// company's user and password. Refusals are SOAP faults (HTTP 500): a wrong login, an unknown
+// SOAPAction, an envelope that is not the operation's, a date that is not a date, no database
+// configured. A content type other than text/xml gets HTTP 415. The other two operations of the
+// port type (getRotas, deletePedidosLote) answer a fault: the ERP does not call them.
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace httplib {
@@ -28,10 +29,10 @@ struct ConfiguracaoVisilog {
     std::string namespaceServico = "http://tempuri.org/";
     int conta = 212;
     std::string local = "001";
-    // The demo Visilog company's service account (USUARIO_WS_VISILOG, SENHA_WS_VISILOG of
-    // company 2 in the demo data).
-    std::string usuario = "korva.ws";
-    std::string senha = "V1s1l0g#2024";
+    // The service account; when not given, the one of the company's sales parameters in the
+    // database (USUARIO_WS_VISILOG, SENHA_WS_VISILOG), as the ERP has it.
+    std::optional<std::string> usuario;
+    std::optional<std::string> senha;
     // The stand-in database whose orders are routed (none: every call is refused), and the
     // company whose sent orders they are.
     std::string banco;
