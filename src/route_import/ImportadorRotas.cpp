@@ -272,20 +272,25 @@ void ImportadorRotas::novoRomaneio() {
     vSequencialRomaneio = ProximoValorSequence(database_, "KORVA_VEN.SQ_ROMANEIO");
 }
 
-void ImportadorRotas::criaRomaneio(double kmFinal, double valorPedagio, int codigoVeiculo) {
+void ImportadorRotas::preencheRomaneio(db::Query& query, const char* tipoTransporte,
+                                       int codigoVeiculo) {
     vCodigoVeiculo = codigoVeiculo;
-    db::Query query(database_, kInsereRomaneio);
     query.setFloat("SEQUENCIAL_ROMANEIO", vSequencialRomaneio);
     query.setFloat("CODIGO_EMPRESA", vCodigoEmpresa);
     for (const char* flag : kFlagsRomaneio)
         query.setInteger(flag, 0);
-    query.setText("TIPO_TRANSPORTE", "PR");
+    query.setText("TIPO_TRANSPORTE", tipoTransporte);
     query.setInteger("LIBERADO", 1);
     query.setText("LOCAL_EXPEDICAO", "L");
     query.setText("CODIGO_MODALIDADE_FRETE", vFretePadrao);
+    query.setText("USUARIO_VISTO", vUsuario);
+}
+
+void ImportadorRotas::criaRomaneio(double kmFinal, double valorPedagio, int codigoVeiculo) {
+    db::Query query(database_, kInsereRomaneio);
+    preencheRomaneio(query, "PR", codigoVeiculo);
     query.setText("FRETE", "E");
     query.setFloat("KM_FINAL", kmFinal);
-    query.setText("USUARIO_VISTO", vUsuario);
     if (codigoVeiculo == 0)
         query.setNull("CODIGO_VEICULO");
     else
@@ -297,18 +302,9 @@ void ImportadorRotas::criaRomaneio(double kmFinal, double valorPedagio, int codi
 
 void ImportadorRotas::criaRomaneioVisilog(const std::string& placa, int codigoVeiculo,
                                           const Variant& transportadora) {
-    vCodigoVeiculo = codigoVeiculo;
     db::Query query(database_, kInsereRomaneioVisilog);
-    query.setFloat("SEQUENCIAL_ROMANEIO", vSequencialRomaneio);
-    query.setFloat("CODIGO_EMPRESA", vCodigoEmpresa);
-    for (const char* flag : kFlagsRomaneio)
-        query.setInteger(flag, 0);
+    preencheRomaneio(query, "TE", codigoVeiculo);
     query.setInteger("KM_FINAL", 0);
-    query.setText("TIPO_TRANSPORTE", "TE");
-    query.setInteger("LIBERADO", 1);
-    query.setText("LOCAL_EXPEDICAO", "L");
-    query.setText("CODIGO_MODALIDADE_FRETE", vFretePadrao);
-    query.setText("USUARIO_VISTO", vUsuario);
     query.setInteger("CODIGO_VEICULO", codigoVeiculo);
     query.setParam("SEQUENCIAL_TRANSPORTADORA", transportadora);
     query.setText("PLACA_VEICULO", placa);

@@ -137,6 +137,9 @@ protected:
     // Inserts the load drawn by novoRomaneio (file importers' columns; no vehicle when the
     // code is 0) and adds it to key 2. Sets vCodigoVeiculo.
     void criaRomaneio(double kmFinal, double valorPedagio, int codigoVeiculo);
+    // Binds what every load gets (number, company, the flags at 0, transport type, released,
+    // place of dispatch, freight modality, user) and sets vCodigoVeiculo.
+    void preencheRomaneio(db::Query& query, const char* tipoTransporte, int codigoVeiculo);
     // Inserts the load drawn for a Visilog route (the web-service import's columns: "TE", the
     // default freight modality as it is, no freight kind or toll, the vehicle code even when 0,
     // the plate and the carrier, Null when there is none). Sets vCodigoVeiculo.
