@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QPushButton>
 
 #include <cstdlib>
 
@@ -74,7 +75,10 @@ TEST_F(ProcessarRetornoVisilogTest, InconsistenciesOfTheServicesRoutesAreShownIn
     EXPECT_EQ(rawColumn("SELECT COUNT(*) FROM KORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2004 "
                         "AND SEQUENCIAL_ROMANEIO > 501"),
               Lines{"1"});
-    EXPECT_EQ(listedReturns().size(), before.size() + 1);
+    ASSERT_EQ(listedReturns().size(), before.size() + 1);
+    // The web-service return has no stored file to view.
+    focusReturn(std::stoi(listedReturns().back()));
+    EXPECT_FALSE(form->btnVisualizarArq->isEnabled());
     EXPECT_TRUE(errors.empty());
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<TF_ImportacaoVisilogRotas*>(widget), nullptr);
