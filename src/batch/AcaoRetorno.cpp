@@ -1,8 +1,11 @@
-// retorno FILE: "Processar Retorno" with the file, through the importer of the company's layout.
+// retorno [FILE]: "Processar Retorno" through the importer of the company's layout: the file of
+// a file layout, or under layout 2 the routes of the period from the Visilog web service.
 #include "Acoes.h"
+#include "FormatSettings.h"
 #include "Formatos.h"
 #include "route_import/ImportacaoPathFindRotas.h"
 #include "route_import/ImportacaoRoadnetRotas.h"
+#include "route_import/ImportacaoVisilogRotas.h"
 #include "route_import/RetornoRoteirizador.h"
 
 namespace korva::batch {
@@ -27,6 +30,21 @@ int resultado(ContextoAcao& contexto, double codigo, const db::Query& inconsiste
     return kFalha;
 }
 
+// Layout 2: the routes of the session's period from the Visilog web service, as the window
+// sends its dates.
+int retornoVisilog(ContextoAcao& contexto) {
+    SessaoRotas& sessao = contexto.sessao;
+    const auto rotas = route_import::rotasVisilogDoPeriodo(sessao.listas().Q_Parametros,
+                                                           dateToStr(sessao.dataInicial()),
+                                                           dateToStr(sessao.dataFinal()));
+    using Situacao = route_import::RotasVisilog::Situacao;
+    if (rotas.situacao != Situacao::Rotas)
+        return rotas.situacao == Situacao::SemRotas ? kSucesso : kFalha;
+    route_import::ImportacaoVisilogRotas importador(sessao.database(), sessao.progresso());
+    const double codigo = importador.processaRetorno(rotas.json, sessao.empresa());
+    return resultado(contexto, codigo, importador.qryInconsistencias);
+}
+
 } // namespace
 
 int acaoRetorno(ContextoAcao& contexto) {
@@ -45,11 +63,22 @@ int acaoRetorno(ContextoAcao& contexto) {
                        << sessao.empresa() << " has no return import\n";
         return kFalha;
     case ImportacaoRetorno::Visilog:
+        if (!contexto.opcoes.arquivo.empty()) {
+            contexto.erros << "korva-rotas: layout 2 takes its routes from the Visilog web "
+                              "service; give no FILE\n";
+            return kUsoInvalido;
+        }
+        return retornoVisilog(contexto);
     case ImportacaoRetorno::Ravex:
         contexto.erros << "korva-rotas: layout " << sessao.layout()
                        << " takes its routes from a web service, not from a file; korva-rotas "
-                          "imports PathFind and Roadnet files\n";
+                          "imports PathFind and Roadnet files and the Visilog service\n";
         return kFalha;
+    }
+    if (contexto.opcoes.arquivo.empty()) {
+        contexto.erros << "korva-rotas: retorno needs the route FILE under layout "
+                       << sessao.layout() << "\n";
+        return kUsoInvalido;
     }
     // The window's file dialog; here the file of the command line.
     contexto.dialogos.setArquivoAbrir(contexto.opcoes.arquivo);

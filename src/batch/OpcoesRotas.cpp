@@ -21,9 +21,11 @@ const char* const kAjudaRotas =
     "  gerar pendentes|enviados --orders 1,2,3|--all\n"
     "      \"Gerar\": ticks the orders in the list of the period and exports them (pending\n"
     "      orders are first checked at the tax registry)\n"
-    "  retorno FILE\n"
-    "      \"Processar Retorno\" with the route file, by the company's layout (PathFind or\n"
-    "      Roadnet); prints the id of the return, or the inconsistencies of a refused import\n"
+    "  retorno [FILE]\n"
+    "      \"Processar Retorno\" by the company's layout: PathFind or Roadnet with the route\n"
+    "      FILE; Visilog (layout 2, no FILE) with the routes of the period from the Visilog\n"
+    "      web service (KORVA_VISILOG_URL); prints the id of the return, or the\n"
+    "      inconsistencies of a refused import\n"
     "  desfazer RETURN_ID\n"
     "      undoes a return of the company\n"
     "  detalhes RETURN_ID\n"
@@ -186,9 +188,11 @@ OpcoesRotas lerOpcoesRotas(const std::vector<std::string>& argumentos) {
             throw UsoInvalido("gerar needs --orders 1,2,3 or --all");
         aceitaSelecao = true;
     } else if (acao == "retorno") {
-        argumentosDaAcao(1);
+        // The file of a file layout; none under layout 2 (the Visilog web service).
+        if (posicionais.size() > 2)
+            throw UsoInvalido("retorno takes at most 1 argument");
         opcoes.acao = Acao::Retorno;
-        opcoes.arquivo = posicionais[1];
+        opcoes.arquivo = posicionais.size() == 2 ? posicionais[1] : std::string();
         aceitaFormato = true;
     } else if (acao == "desfazer") {
         argumentosDaAcao(1);

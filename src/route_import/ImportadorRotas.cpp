@@ -39,6 +39,13 @@ const std::string kVeiculoInicio =
     "M WHERE E.ID_BEM = B.ID_BEM (+) AND E.CODIGO_MODELO = M.CODIGO_MODELO (+) AND ";
 const std::string kVeiculoFim = " AND E.ATIVO_INATIVO = 'A'";
 
+const std::string kGravaInconsistencia =
+    "BEGIN INSERT INTO KORVA_VEN.RETORNO_ROTEIRIZADOR_INCONSIS (ID_INCONSISTENCIA, "
+    "SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO, DESCRICAO_INCONSISTENCIA, CODIGO_EMPRESA, "
+    "DATA_IMPORTACAO, PLACA) VALUES (:ID_INCONSISTENCIA, :SEQUENCIAL_ROMANEIO, "
+    ":SEQUENCIAL_PEDIDO, :DESCRICAO_INCONSISTENCIA, :CODIGO_EMPRESA, :DATA_IMPORTACAO, :PLACA); "
+    "END;";
+
 const std::string kFretePadrao =
     "SELECT FRETE_PADRAO FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA";
 
@@ -60,6 +67,20 @@ const std::string kInsereRomaneio =
     "SYSDATE, :KM_FINAL, :KM_INICIAL, :VALE, :SOBRA, :EM_EXPEDICAO, :IMPRESSO_FATURAMENTO, "
     ":IMPRESSO_ESTOQUE, :NAO_POSSUI_BO, :NAO_POSSUI_CHEQUE, :PAGAR_DESCARGA, :PAGAR_ENTREGA, "
     ":DESPESA_ADICIONAL_FRETE, :EXPEDICAO_PALM, :USUARIO_VISTO, :CODIGO_VEICULO, :VALOR_PEDAGIO)";
+// The load of a Visilog route.
+const std::string kInsereRomaneioVisilog =
+    "INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, EXPORTACAO, "
+    "TIPO_TRANSPORTE, EXPEDIDO, LIBERADO, VALOR_FRETE, LOCAL_EXPEDICAO, "
+    "POSSUI_ROMANEIO_TRANSBORDO, CODIGO_MODALIDADE_FRETE, DATA, DATA_SAIDA, KM_FINAL, KM_INICIAL, "
+    "VALE, SOBRA, EM_EXPEDICAO, IMPRESSO_FATURAMENTO, IMPRESSO_ESTOQUE, NAO_POSSUI_BO, "
+    "NAO_POSSUI_CHEQUE, PAGAR_DESCARGA, PAGAR_ENTREGA, DESPESA_ADICIONAL_FRETE, EXPEDICAO_PALM, "
+    "USUARIO_VISTO, CODIGO_VEICULO, SEQUENCIAL_TRANSPORTADORA, PLACA_VEICULO) VALUES "
+    "(:SEQUENCIAL_ROMANEIO, :CODIGO_EMPRESA, :EXPORTACAO, :TIPO_TRANSPORTE, :EXPEDIDO, :LIBERADO, "
+    ":VALOR_FRETE, :LOCAL_EXPEDICAO, :POSSUI_ROMANEIO_TRANSBORDO, :CODIGO_MODALIDADE_FRETE, "
+    "SYSDATE, SYSDATE, :KM_FINAL, :KM_INICIAL, :VALE, :SOBRA, :EM_EXPEDICAO, "
+    ":IMPRESSO_FATURAMENTO, :IMPRESSO_ESTOQUE, :NAO_POSSUI_BO, :NAO_POSSUI_CHEQUE, "
+    ":PAGAR_DESCARGA, :PAGAR_ENTREGA, :DESPESA_ADICIONAL_FRETE, :EXPEDICAO_PALM, :USUARIO_VISTO, "
+    ":CODIGO_VEICULO, :SEQUENCIAL_TRANSPORTADORA, :PLACA_VEICULO)";
 // The load's flags that start as 0.
 constexpr const char* kFlagsRomaneio[] = {"EXPORTACAO",
                                           "EXPEDIDO",
@@ -84,6 +105,12 @@ const std::string kInsereRetornoPedido =
     "VALUES (:ID_RETORNO_ROTEIRIZADOR_PEDIDO, :ID_RETORNO_ROTEIRIZADOR, :CODIGO_EMPRESA, :PLACA, "
     ":ORDEM_CARREGAMENTO, :SEQUENCIAL_PEDIDO)";
 
+const std::string kInsereRetornoPedidoVisilog =
+    "INSERT INTO KORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO (ID_RETORNO_ROTEIRIZADOR_PEDIDO, "
+    "ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, PLACA, ORDEM_CARREGAMENTO, SEQUENCIAL_PEDIDO, "
+    "CODIGO_ROTA_VISILOG) VALUES (:ID_RETORNO_ROTEIRIZADOR_PEDIDO, :ID_RETORNO_ROTEIRIZADOR, "
+    ":CODIGO_EMPRESA, :PLACA, :ORDEM_CARREGAMENTO, :SEQUENCIAL_PEDIDO, :CODIGO_ROTA_VISILOG)";
+
 const std::string kGravaArquivo = "UPDATE KORVA_VEN.RETORNO_ROTEIRIZADOR SET ARQUIVO = :ARQUIVO "
                                   "WHERE ID_RETORNO_ROTEIRIZADOR = :ID_RETORNO_ROTEIRIZADOR";
 
@@ -95,25 +122,7 @@ const std::string kAjustaOrdemPedidos =
 const std::vector<std::string> kColunasVinculo = {
     "SEQUENCIAL_ROMANEIO", "USUARIO_INCLUSAO_ROMANEIO", "DATA_INCLUSAO_ROMANEIO"};
 
-const std::string kMensagemSucesso = "Arquivo importado com sucesso!";
-const std::string kMensagemInconsistencias = "Os pedidos listados não foram importados, "
-                                             "existe(m) inconsistência(s) nos dados! Favor "
-                                             "verique.";
 const std::string kMensagemErro = "Não foi possível importar o arquivo. Ocorreu o seguinte erro: ";
-
-// Shows the progress panel for the length of a run.
-class PainelProgresso {
-public:
-    explicit PainelProgresso(ProgressSink& progress) : progress_(progress) {
-        progress_.showPanel();
-    }
-    ~PainelProgresso() { progress_.hidePanel(); }
-    PainelProgresso(const PainelProgresso&) = delete;
-    PainelProgresso& operator=(const PainelProgresso&) = delete;
-
-private:
-    ProgressSink& progress_;
-};
 
 bool temLinha(db::Query& query) {
     query.open();
@@ -202,9 +211,9 @@ void ImportadorRotas::AjustaOrdemPedidos() {
 // ---------------------------------------------------------------------------------------------
 // Inconsistencies
 
-void ImportadorRotas::registraInconsistencia(double pedido, double romaneio, double empresa,
-                                             const std::string& placa,
-                                             const std::string& descricao) {
+Inconsistencia ImportadorRotas::novaInconsistencia(double pedido, double romaneio, double empresa,
+                                                   const std::string& placa,
+                                                   const std::string& descricao) {
     Inconsistencia inconsistencia;
     inconsistencia.id = ProximoValorSequence(database_, "KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR_INCON");
     inconsistencia.romaneio = romaneio;
@@ -213,8 +222,29 @@ void ImportadorRotas::registraInconsistencia(double pedido, double romaneio, dou
     inconsistencia.empresa = empresa;
     inconsistencia.dataImportacao = DataHoraServidor(database_);
     inconsistencia.placa = placa;
-    inconsistencias_.push_back(std::move(inconsistencia));
+    return inconsistencia;
+}
+
+void ImportadorRotas::registraInconsistencia(double pedido, double romaneio, double empresa,
+                                             const std::string& placa,
+                                             const std::string& descricao) {
+    inconsistencias_.push_back(novaInconsistencia(pedido, romaneio, empresa, placa, descricao));
     InsereClausulaIn(database_, 1, Variant(inconsistencias_.back().id));
+}
+
+void ImportadorRotas::gravaInconsistencia(const Inconsistencia& inconsistencia) {
+    db::Query query(database_, kGravaInconsistencia);
+    query.setFloat("ID_INCONSISTENCIA", inconsistencia.id);
+    query.setFloat("SEQUENCIAL_ROMANEIO", inconsistencia.romaneio);
+    query.setFloat("SEQUENCIAL_PEDIDO", inconsistencia.pedido);
+    query.setText("DESCRICAO_INCONSISTENCIA", inconsistencia.descricao);
+    query.setFloat("CODIGO_EMPRESA", inconsistencia.empresa);
+    query.setDateTime("DATA_IMPORTACAO", inconsistencia.dataImportacao);
+    if (inconsistencia.placa.empty())
+        query.setNull("PLACA");
+    else
+        query.setText("PLACA", inconsistencia.placa);
+    query.execSql();
 }
 
 // The run's inconsistencies go into the cache of the window's query only (cached-update mode
@@ -242,20 +272,25 @@ void ImportadorRotas::novoRomaneio() {
     vSequencialRomaneio = ProximoValorSequence(database_, "KORVA_VEN.SQ_ROMANEIO");
 }
 
-void ImportadorRotas::criaRomaneio(double kmFinal, double valorPedagio, int codigoVeiculo) {
+void ImportadorRotas::preencheRomaneio(db::Query& query, const char* tipoTransporte,
+                                       int codigoVeiculo) {
     vCodigoVeiculo = codigoVeiculo;
-    db::Query query(database_, kInsereRomaneio);
     query.setFloat("SEQUENCIAL_ROMANEIO", vSequencialRomaneio);
     query.setFloat("CODIGO_EMPRESA", vCodigoEmpresa);
     for (const char* flag : kFlagsRomaneio)
         query.setInteger(flag, 0);
-    query.setText("TIPO_TRANSPORTE", "PR");
+    query.setText("TIPO_TRANSPORTE", tipoTransporte);
     query.setInteger("LIBERADO", 1);
     query.setText("LOCAL_EXPEDICAO", "L");
     query.setText("CODIGO_MODALIDADE_FRETE", vFretePadrao);
+    query.setText("USUARIO_VISTO", vUsuario);
+}
+
+void ImportadorRotas::criaRomaneio(double kmFinal, double valorPedagio, int codigoVeiculo) {
+    db::Query query(database_, kInsereRomaneio);
+    preencheRomaneio(query, "PR", codigoVeiculo);
     query.setText("FRETE", "E");
     query.setFloat("KM_FINAL", kmFinal);
-    query.setText("USUARIO_VISTO", vUsuario);
     if (codigoVeiculo == 0)
         query.setNull("CODIGO_VEICULO");
     else
@@ -263,6 +298,17 @@ void ImportadorRotas::criaRomaneio(double kmFinal, double valorPedagio, int codi
     query.setFloat("VALOR_PEDAGIO", valorPedagio);
     query.execSql();
     InsereClausulaIn(database_, 2, Variant(vSequencialRomaneio));
+}
+
+void ImportadorRotas::criaRomaneioVisilog(const std::string& placa, int codigoVeiculo,
+                                          const Variant& transportadora) {
+    db::Query query(database_, kInsereRomaneioVisilog);
+    preencheRomaneio(query, "TE", codigoVeiculo);
+    query.setInteger("KM_FINAL", 0);
+    query.setInteger("CODIGO_VEICULO", codigoVeiculo);
+    query.setParam("SEQUENCIAL_TRANSPORTADORA", transportadora);
+    query.setText("PLACA_VEICULO", placa);
+    query.execSql();
 }
 
 void ImportadorRotas::defineColunasPedido(std::vector<std::string> reescritas,
@@ -281,9 +327,11 @@ void ImportadorRotas::defineColunasPedido(std::vector<std::string> reescritas,
 
 void ImportadorRotas::vinculaPedido(const std::string& placa, double ordemCarregamento,
                                     double pedido,
-                                    const std::vector<std::pair<std::string, Variant>>& colunas) {
+                                    const std::vector<std::pair<std::string, Variant>>& colunas,
+                                    std::optional<double> codigoRotaVisilog) {
     {
-        db::Query query(database_, kInsereRetornoPedido);
+        db::Query query(database_,
+                        codigoRotaVisilog ? kInsereRetornoPedidoVisilog : kInsereRetornoPedido);
         query.setFloat("ID_RETORNO_ROTEIRIZADOR_PEDIDO",
                        ProximoValorSequence(database_, "KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO"));
         query.setFloat("ID_RETORNO_ROTEIRIZADOR", vIdRetorno);
@@ -291,13 +339,16 @@ void ImportadorRotas::vinculaPedido(const std::string& placa, double ordemCarreg
         query.setText("PLACA", placa);
         query.setFloat("ORDEM_CARREGAMENTO", ordemCarregamento);
         query.setFloat("SEQUENCIAL_PEDIDO", pedido);
+        if (codigoRotaVisilog)
+            query.setFloat("CODIGO_ROTA_VISILOG", *codigoRotaVisilog);
         query.execSql();
     }
 
     qryPedido.close();
     qryPedido.setFloat("SEQUENCIAL_PEDIDO", pedido);
     qryPedido.open();
-    InsereClausulaIn(database_, 3, Variant(pedido));
+    if (!codigoRotaVisilog)
+        InsereClausulaIn(database_, 3, Variant(pedido));
 
     std::vector<std::pair<std::string, Variant>> valores = {
         {"SEQUENCIAL_ROMANEIO", Variant(vSequencialRomaneio)},
@@ -340,22 +391,11 @@ double ImportadorRotas::importaArquivo(const std::string& caminho, int codigo_em
             qryInconsistencias.open();
             TransacaoImportacao transacao(database_);
 
-            db::Query frete(database_, kFretePadrao);
-            frete.setFloat("CODIGO_EMPRESA", vCodigoEmpresa);
-            frete.open();
-            vFretePadrao = frete.recordCount() > 0 ? frete.field(0).asString() : std::string();
+            vFretePadrao = leFretePadrao();
             if (vFretePadrao.empty())
                 vFretePadrao = "0";
             vUsuario = UsuarioBanco(database_);
-
-            vIdRetorno = ProximoValorSequence(database_, "KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR");
-            db::Query retorno(database_, kInsereRetorno);
-            retorno.setFloat("ID_RETORNO_ROTEIRIZADOR", vIdRetorno);
-            retorno.setFloat("CODIGO_EMPRESA", vCodigoEmpresa);
-            retorno.setDateTime("DATA_IMPORTACAO", DataHoraServidor(database_));
-            retorno.setText("NOME_ARQUIVO", nomeArquivoRetorno(caminho));
-            retorno.setText("SITUACAO", "F");
-            retorno.execSql();
+            criaRetorno(nomeArquivoRetorno(caminho));
 
             progress_.setLabel("Importando " + nomeArquivoRetorno(caminho) + "...");
             progress_.setMaximum(static_cast<int>(linhas.size()));
@@ -391,6 +431,24 @@ double ImportadorRotas::importaArquivo(const std::string& caminho, int codigo_em
         // The transaction is rolled back and the decimal separator restored by now.
         return falhaImportacao(erro);
     }
+}
+
+std::string ImportadorRotas::leFretePadrao() {
+    db::Query frete(database_, kFretePadrao);
+    frete.setFloat("CODIGO_EMPRESA", vCodigoEmpresa);
+    frete.open();
+    return frete.recordCount() > 0 ? frete.field(0).asString() : std::string();
+}
+
+void ImportadorRotas::criaRetorno(const std::string& nomeArquivo) {
+    vIdRetorno = ProximoValorSequence(database_, "KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR");
+    db::Query retorno(database_, kInsereRetorno);
+    retorno.setFloat("ID_RETORNO_ROTEIRIZADOR", vIdRetorno);
+    retorno.setFloat("CODIGO_EMPRESA", vCodigoEmpresa);
+    retorno.setDateTime("DATA_IMPORTACAO", DataHoraServidor(database_));
+    retorno.setText("NOME_ARQUIVO", nomeArquivo);
+    retorno.setText("SITUACAO", "F");
+    retorno.execSql();
 }
 
 double ImportadorRotas::falhaImportacao(const std::exception& erro) {

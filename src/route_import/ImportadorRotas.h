@@ -77,7 +77,31 @@ public:
     // Lets the database renumber the loading order of every load of the run (key 2).
     void AjustaOrdemPedidos();
 
+    // The error path of a run: shows "Não foi possível importar o arquivo. Ocorreu o seguinte
+    // erro: " with the error's message and answers -1.
+    static double falhaImportacao(const std::exception& erro);
+
 protected:
+    // The closing messages of a run.
+    static constexpr const char* kMensagemSucesso = "Arquivo importado com sucesso!";
+    static constexpr const char* kMensagemInconsistencias =
+        "Os pedidos listados não foram importados, existe(m) inconsistência(s) nos dados! Favor "
+        "verique.";
+
+    // Shows the progress panel for the length of a run.
+    class PainelProgresso {
+    public:
+        explicit PainelProgresso(ProgressSink& progress) : progress_(progress) {
+            progress_.showPanel();
+        }
+        ~PainelProgresso() { progress_.hidePanel(); }
+        PainelProgresso(const PainelProgresso&) = delete;
+        PainelProgresso& operator=(const PainelProgresso&) = delete;
+
+    private:
+        ProgressSink& progress_;
+    };
+
     // The importer's condition on E.NUMERO_PLACA and :placa in the vehicle lookup.
     virtual std::string_view condicaoPlaca() const = 0;
     // Reads the file's lines (step 7 of the frame): loads, checks, attachments, counting.
@@ -90,25 +114,45 @@ protected:
     // return row, leLinhas, commit or rollback, stored file, loading-order adjustment, closing
     // message). Any exception becomes the error message and -1.
     double importaArquivo(const std::string& caminho, int codigo_empresa);
-    // The error path: shows "Não foi possível importar o arquivo. Ocorreu o seguinte erro: "
-    // with the error's message and answers -1.
-    static double falhaImportacao(const std::exception& erro);
+
+    // FRETE_PADRAO of the company's sales parameters as text (empty when Null or missing).
+    std::string leFretePadrao();
+    // Draws the return's id (vIdRetorno) and inserts its row: the company, the server's time,
+    // the file name and SITUACAO "F".
+    void criaRetorno(const std::string& nomeArquivo);
 
     // Records a problem in memory (and its id under key 1 of KORVA.CLAUSULA_IN).
     virtual void registraInconsistencia(double pedido, double romaneio, double empresa,
                                         const std::string& placa, const std::string& descricao);
-    // Writes one inconsistency row to KORVA_VEN.RETORNO_ROTEIRIZADOR_INCONSIS.
+    // A problem with its id drawn from KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR_INCON and the server's
+    // time.
+    Inconsistencia novaInconsistencia(double pedido, double romaneio, double empresa,
+                                      const std::string& placa, const std::string& descricao);
+    // Writes one inconsistency row to KORVA_VEN.RETORNO_ROTEIRIZADOR_INCONSIS (the stored
+    // variant of the web-service import); PLACA only when the plate is not empty.
+    void gravaInconsistencia(const Inconsistencia& inconsistencia);
 
     // Empties key 3 and draws the number of the route's load (vSequencialRomaneio).
     void novoRomaneio();
     // Inserts the load drawn by novoRomaneio (file importers' columns; no vehicle when the
     // code is 0) and adds it to key 2. Sets vCodigoVeiculo.
     void criaRomaneio(double kmFinal, double valorPedagio, int codigoVeiculo);
+    // Binds what every load gets (number, company, the flags at 0, transport type, released,
+    // place of dispatch, freight modality, user) and sets vCodigoVeiculo.
+    void preencheRomaneio(db::Query& query, const char* tipoTransporte, int codigoVeiculo);
+    // Inserts the load drawn for a Visilog route (the web-service import's columns: "TE", the
+    // default freight modality as it is, no freight kind or toll, the vehicle code even when 0,
+    // the plate and the carrier, Null when there is none). Sets vCodigoVeiculo.
+    void criaRomaneioVisilog(const std::string& placa, int codigoVeiculo,
+                             const Variant& transportadora);
     // Inserts the return-order row, opens the order (adding it to key 3), sets its load, user
     // and date plus the importer's columns, and rewrites the importer's SET list. The opened
     // order stays in qryPedido (for columns the importer reads, e.g. its delivery address).
+    // codigoRotaVisilog: the web-service import's route code, stored in CODIGO_ROTA_VISILOG of
+    // the return-order row; that import keeps no orders under key 3.
     void vinculaPedido(const std::string& placa, double ordemCarregamento, double pedido,
-                       const std::vector<std::pair<std::string, Variant>>& colunas);
+                       const std::vector<std::pair<std::string, Variant>>& colunas,
+                       std::optional<double> codigoRotaVisilog = std::nullopt);
     // The columns of KORVA_VEN.PEDIDO that the importer's attachment rewrites (after
     // SEQUENCIAL_ROMANEIO, USUARIO_INCLUSAO_ROMANEIO, DATA_INCLUSAO_ROMANEIO) and those it only
     // reads; called from the derived constructor.

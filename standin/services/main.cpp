@@ -1,11 +1,13 @@
 // korva-services: the loopback stand-ins of the outside web services, served by one HTTP server.
-// Today: the fiscal document manager's registry query (/ManagerAPIWeb/nfe/conscad).
+// Today: the fiscal document manager's registry query (/ManagerAPIWeb/nfe/conscad) and the
+// Visilog route web service (visilog/, routes over the orders of --db).
 //
-//   korva-services [--host 127.0.0.1] [--port 8790] [--data cadastro.json]
+//   korva-services [--host 127.0.0.1] [--port 8790] [--data cadastro.json] [--db demo.db]
 //
 // Prints the address it listens on and runs until SIGINT or SIGTERM.
 #include "LoopbackServer.h"
 #include "fiscal/ServicoFiscal.h"
+#include "visilog/ServicoVisilog.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -19,17 +21,21 @@
 namespace {
 
 constexpr const char* kUso =
-    "Uso: korva-services [--host ENDEREÇO] [--port PORTA] [--data ARQUIVO.json]\n"
+    "Uso: korva-services [--host ENDEREÇO] [--port PORTA] [--data ARQUIVO.json] [--db BASE]\n"
     "\n"
     "Serve em loopback os substitutos dos serviços web externos:\n"
     "  GET /ManagerAPIWeb/nfe/conscad   consulta cadastro do gerenciador de documentos fiscais\n"
     "                                   (autenticação básica edoc/edoc, grupo KORVA)\n"
+    "  POST /Visilog_Rotas_PR_G/Service/VisiLog_Rotas_PRO_WS.asmx\n"
+    "                                   getRotasPer do Visilog (SOAP 1.1): rotas sobre os\n"
+    "                                   pedidos enviados da empresa 2 na base --db\n"
     "\n"
     "  --host   endereço de escuta (padrão 127.0.0.1)\n"
     "  --port   porta (padrão 8790; 0 escolhe uma porta livre)\n"
     "  --data   tabela de CNPJs em JSON que acrescenta ou substitui entradas da tabela de\n"
     "           demonstração: {\"CNPJ\": {\"UF\": \"SP\", \"excecao\": \"texto\",\n"
     "           \"inscricoes\": [{\"IE\": \"...\", \"cSit\": \"1\", \"xNome\": \"...\", ...}]}}\n"
+    "  --db     base de demonstração cujos pedidos o substituto do Visilog roteiriza\n"
     "\n"
     "Termina com SIGINT ou SIGTERM.\n";
 
@@ -37,6 +43,7 @@ struct Opcoes {
     std::string host = "127.0.0.1";
     int port = 8790;
     std::string data;
+    std::string db;
 };
 
 Opcoes leOpcoes(int argc, char** argv) {
@@ -61,6 +68,8 @@ Opcoes leOpcoes(int argc, char** argv) {
                 throw std::runtime_error("porta inválida: " + text);
         } else if (arg == "--data") {
             opcoes.data = valor();
+        } else if (arg == "--db") {
+            opcoes.db = valor();
         } else {
             throw std::runtime_error("opção desconhecida: " + arg);
         }
@@ -94,6 +103,10 @@ int main(int argc, char** argv) {
         httplib::Server server;
         korva::services::fiscal::ServicoFiscal servicoFiscal(std::move(fiscal));
         servicoFiscal.mount(server);
+        korva::services::visilog::ConfiguracaoVisilog visilog;
+        visilog.banco = opcoes.db;
+        korva::services::visilog::ServicoVisilog servicoVisilog(std::move(visilog));
+        servicoVisilog.mount(server);
         korva::services::LoopbackServer listening(server, opcoes.host, opcoes.port);
         std::cout << "korva-services escutando em " << listening.address() << std::endl;
 

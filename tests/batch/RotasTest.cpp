@@ -93,7 +93,7 @@ TEST_F(Rotas, HelpDocumentsTheActionsAndExitCodes) {
     const auto r = rotas({"--help"});
     EXPECT_EQ(r.codigo, 0);
     for (const char* texto :
-         {"list pendentes|inconsistentes|enviados|roteirizados", "gerar", "retorno FILE",
+         {"list pendentes|inconsistentes|enviados|roteirizados", "gerar", "retorno [FILE]",
           "desfazer RETURN_ID", "detalhes RETURN_ID", "crossdocking RETURN_ID LOAD on|off",
           "carga-inicial", "--no", "Exit codes"})
         EXPECT_TRUE(contem(r.saida, texto));

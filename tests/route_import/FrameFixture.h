@@ -30,6 +30,13 @@ std::string entregaPathFind14_6(const std::string& codigo, const std::string& id
                                 const std::string& longitude = "-46.6300");
 std::string polylinePathFind(const std::string& texto);
 
+// The importers' closing messages as the scripted dialogs record them.
+inline const std::string kSucesso = "information: Arquivo importado com sucesso!";
+inline const std::string kInconsistente = "error: Os pedidos listados não foram importados, "
+                                          "existe(m) inconsistência(s) nos dados! Favor verique.";
+inline const std::string kErro =
+    "error: Não foi possível importar o arquivo. Ocorreu o seguinte erro: ";
+
 class FrameFixture : public ::testing::Test {
 protected:
     FrameFixture();

@@ -12,11 +12,6 @@ namespace {
 
 using Textos = std::vector<std::string>;
 
-const std::string kSucesso = "information: Arquivo importado com sucesso!";
-const std::string kInconsistente = "error: Os pedidos listados não foram importados, existe(m) "
-                                   "inconsistência(s) nos dados! Favor verique.";
-const std::string kErro = "error: Não foi possível importar o arquivo. Ocorreu o seguinte erro: ";
-
 class ImportacaoRoadnetTest : public FrameFixture {
 protected:
     double importa(const std::vector<std::string>& linhas) {

@@ -12,9 +12,6 @@ namespace {
 
 using Textos = std::vector<std::string>;
 
-const std::string kInconsistente = "error: Os pedidos listados não foram importados, existe(m) "
-                                   "inconsistência(s) nos dados! Favor verique.";
-
 class PedagioTest : public FrameFixture {
 protected:
     double importa(double pedagio) {

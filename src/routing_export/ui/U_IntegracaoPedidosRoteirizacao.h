@@ -204,6 +204,9 @@ public:
     void liberaRoteirizadosDetalhes();
     // The file import of "Processar Retorno" (PathFind, Roadnet) for the chosen company.
     void processaRetornoArquivo(int codigoEmpresa);
+    // Layout 2: the routes of the window's period from the Visilog web service, imported by
+    // the Visilog window (shown when the run found inconsistencies).
+    void processaRetornoVisilog(int codigoEmpresa);
     // Closes and reopens qryRetorno and focuses the return with this id when it is listed.
     void reabreRetornos(std::optional<double> idRetorno = std::nullopt);
     // ---- end of return processing

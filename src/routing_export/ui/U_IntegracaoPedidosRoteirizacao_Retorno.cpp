@@ -7,10 +7,12 @@
 #include "route_import/RetornoRoteirizador.h"
 #include "route_import/ui/U_ImportacaoPathFindRotas.h"
 #include "route_import/ui/U_ImportacaoRoadnetRotas.h"
+#include "route_import/ui/U_ImportacaoVisilogRotas.h"
 #include "route_import/ui/U_RoteirizadosDetalhes.h"
 #include "ui/DataGrid.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QPushButton>
 
 #include <memory>
@@ -51,8 +53,7 @@ void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
         processaRetornoArquivo(static_cast<int>(empresa));
         break;
     case ImportacaoRetorno::Visilog:
-        // Layout 2: the routes of the period from the Visilog web service (its own importer
-        // window) are imported here.
+        processaRetornoVisilog(static_cast<int>(empresa));
         break;
     case ImportacaoRetorno::Ravex:
         // Layout 4: the trip-monitoring window's return processing is opened here.
@@ -86,6 +87,20 @@ void TF_IntegracaoPedidosRoteirizacao::processaRetornoArquivo(int codigoEmpresa)
         if (resultado == kResultadoInconsistente)
             janela->exec();
     }
+    reabreRetornos();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::processaRetornoVisilog(int codigoEmpresa) {
+    // The window of the run is released on every path (unique_ptr).
+    auto janela = std::make_unique<TF_ImportacaoVisilogRotas>(dataModule_.Database1, progress(),
+                                                              codigoEmpresa, this);
+    // The period as the window shows it ("dd/mm/yyyy").
+    const auto rotas = rotasVisilogDoPeriodo(Q_Parametros, edtDataInicial->text().toStdString(),
+                                             edtDataFinal->text().toStdString());
+    if (rotas.situacao != RotasVisilog::Situacao::Rotas)
+        return;
+    if (janela->processaRetorno(rotas.json) == kResultadoInconsistente)
+        janela->exec();
     reabreRetornos();
 }
 

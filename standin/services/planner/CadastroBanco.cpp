@@ -1,7 +1,10 @@
 #include "CadastroBanco.h"
 
+#include "Errors.h"
 #include "Geografia.h"
 #include "db/Query.h"
+
+#include <hostdb/HostDatabase.h>
 
 #include <charconv>
 
@@ -19,6 +22,17 @@ const char* const kCoordenadasCliente = "SELECT C.LATITUDE, C.LONGITUDE FROM KOR
                                         " WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE";
 
 } // namespace
+
+Banco::Banco(const std::filesystem::path& caminho, const std::string& usuario) {
+    if (!std::filesystem::is_regular_file(caminho))
+        throw Error("no database at " + caminho.string());
+    host_ = std::make_unique<hostdb::HostDatabase>(caminho.string(), usuario);
+    database_.attach(db::HandleKind::Sqlite, host_->handle());
+}
+
+Banco::~Banco() {
+    database_.detach();
+}
 
 std::vector<Veiculo> veiculosAtivos(db::Database& database) {
     db::Query query(database, kVeiculosAtivos);

@@ -6,9 +6,31 @@
 #include "PlannerTypes.h"
 #include "db/Database.h"
 
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
+namespace hostdb {
+class HostDatabase;
+}
+
 namespace korva::planner {
+
+// The stand-in database opened as the host opens it (its schemas, session and routines), on the
+// library's connection. Throws Error when there is no database file at the path.
+class Banco {
+public:
+    Banco(const std::filesystem::path& caminho, const std::string& usuario);
+    ~Banco();
+    Banco(const Banco&) = delete;
+    Banco& operator=(const Banco&) = delete;
+    db::Database& database() { return database_; }
+
+private:
+    std::unique_ptr<hostdb::HostDatabase> host_;
+    db::Database database_;
+};
 
 // Active equipment (ATIVO_INATIVO 'A') with its load capacity in kg, by code.
 std::vector<Veiculo> veiculosAtivos(db::Database& database);

@@ -7,8 +7,6 @@
 #include "Planejamento.h"
 #include "db/Database.h"
 
-#include <hostdb/HostDatabase.h>
-
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -95,25 +93,6 @@ fs::path exigirArquivo(const fs::path& pasta, const std::string& prefixo) {
         throw Error("no " + prefixo + "*.txt file in " + pasta.string());
     return *arquivo;
 }
-
-// The stand-in database opened as the host opens it, for the vehicles and coordinates.
-class Banco {
-public:
-    Banco(const fs::path& caminho, const std::string& usuario) {
-        if (!fs::is_regular_file(caminho))
-            throw Error("no database at " + caminho.string());
-        host_ = std::make_unique<hostdb::HostDatabase>(caminho.string(), usuario);
-        database_.attach(db::HandleKind::Sqlite, host_->handle());
-    }
-    ~Banco() { database_.detach(); }
-    Banco(const Banco&) = delete;
-    Banco& operator=(const Banco&) = delete;
-    db::Database& database() { return database_; }
-
-private:
-    std::unique_ptr<hostdb::HostDatabase> host_;
-    db::Database database_;
-};
 
 std::string formatar(const char* formato, double valor) {
     char buffer[64];
