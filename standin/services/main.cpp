@@ -1,11 +1,13 @@
 // korva-services: the loopback stand-ins of the outside web services, served by one HTTP server.
-// Today: the fiscal document manager's registry query (/ManagerAPIWeb/nfe/conscad).
+// Today: the fiscal document manager's registry query (/ManagerAPIWeb/nfe/conscad) and the
+// logins of the trip-monitoring services (Pathfind, Trafegus, Ravex).
 //
 //   korva-services [--host 127.0.0.1] [--port 8790] [--data cadastro.json]
 //
 // Prints the address it listens on and runs until SIGINT or SIGTERM.
 #include "LoopbackServer.h"
 #include "fiscal/ServicoFiscal.h"
+#include "monitoring/ServicosMonitoramento.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -24,6 +26,11 @@ constexpr const char* kUso =
     "Serve em loopback os substitutos dos serviços web externos:\n"
     "  GET /ManagerAPIWeb/nfe/conscad   consulta cadastro do gerenciador de documentos fiscais\n"
     "                                   (autenticação básica edoc/edoc, grupo KORVA)\n"
+    "  POST /pathfind/auth/login        login Pathfind (JSON operationCode, userCode, uuid)\n"
+    "  POST /ravex/token                token Ravex (grant_type=password, username, password)\n"
+    "  GET|POST /trafegus/login         verificação do login Trafegus (autenticação básica e\n"
+    "                                   cabeçalho X-App-Trafegus)\n"
+    "                                   (credenciais: as do registro de integração da demo)\n"
     "\n"
     "  --host   endereço de escuta (padrão 127.0.0.1)\n"
     "  --port   porta (padrão 8790; 0 escolhe uma porta livre)\n"
@@ -94,6 +101,8 @@ int main(int argc, char** argv) {
         httplib::Server server;
         korva::services::fiscal::ServicoFiscal servicoFiscal(std::move(fiscal));
         servicoFiscal.mount(server);
+        korva::services::monitoring::ServicosMonitoramento monitoramento;
+        monitoramento.mount(server);
         korva::services::LoopbackServer listening(server, opcoes.host, opcoes.port);
         std::cout << "korva-services escutando em " << listening.address() << std::endl;
 
