@@ -239,7 +239,9 @@ std::string MonitoramentoViagens::OperacaoResolve(const std::string& layout, int
         executaSequencia(Sequencia::ConsultaLiberacaoPathfind);
     else if (layout == "T" && statusMonitoramento_ == 1)
         executaSequencia(Sequencia::EfetivaViagemTrafegus);
-    // "X": nothing beyond validation and authentication.
+    else if (layout == "X")
+        // Nothing beyond validation and authentication: said, so the button is never silent.
+        cliente.exibirLog("Nada a resolver para a viagem no Ravex.", CorLog::Destaque);
     return {};
 }
 

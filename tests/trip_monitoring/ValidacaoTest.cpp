@@ -228,7 +228,8 @@ TEST_P(ValidacaoTest, RulesInOrder) {
     const ResultadoBotao resultado = janela.executaBotao(c.button);
     if (layout == "X") {
         EXPECT_EQ(resultado, ResultadoBotao::Concluido);
-        EXPECT_TRUE(janela.log.linhas().empty());
+        ASSERT_EQ(janela.log.linhas().size(), 1u);
+        EXPECT_EQ(janela.log.linhas()[0].cor, CorLog::Destaque);
         EXPECT_EQ(services.pedidosToken(Servico::Ravex), 1);
     } else {
         EXPECT_EQ(resultado, ResultadoBotao::Falhou);
