@@ -2,28 +2,15 @@
 // of the company, with the window's own core code; every progress line is printed on standard
 // output with the word of its colour.
 #include "Acoes.h"
-#include "db/Query.h"
 #include "trip_monitoring/MonitoramentoViagens.h"
 
 namespace korva::batch {
-
-namespace {
-
-const char* const kRomaneioDaEmpresa =
-    "SELECT COUNT(*) QUANTIDADE FROM KORVA_VEN.ROMANEIO WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"
-    " AND SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO";
-
-} // namespace
 
 int acaoMonitoramento(ContextoAcao& contexto) {
     using namespace trip_monitoring;
     SessaoRotas& sessao = contexto.sessao;
     const double romaneio = contexto.opcoes.romaneio;
-    db::Query existe(sessao.database(), kRomaneioDaEmpresa);
-    existe.setInteger("CODIGO_EMPRESA", sessao.empresa());
-    existe.setFloat("SEQUENCIAL_ROMANEIO", romaneio);
-    existe.open();
-    if (existe.fieldByName("QUANTIDADE").asInteger() == 0) {
+    if (empresaRomaneio(sessao.database(), romaneio) != sessao.empresa()) {
         contexto.erros << "korva-rotas: company " << sessao.empresa() << " has no load "
                        << static_cast<long long>(romaneio) << '\n';
         return kFalha;

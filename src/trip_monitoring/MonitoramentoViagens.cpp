@@ -61,6 +61,9 @@ const char* const kValidaRotaMonitoramentoPOI =
     " and r.codigo_empresa = :codigo_empresa and r.sequencial_romaneio = :sequencial_romaneio"
     " group by rota_monitoramento_poi, rota_monitoramento_id";
 
+const char* const kEmpresaRomaneio = "select r.codigo_empresa from korva_ven.romaneio r"
+                                     " where r.sequencial_romaneio = :sequencial_romaneio";
+
 int inteiroOuZero(const db::Query& query, const char* campo) {
     if (!query.active() || query.eof())
         return 0;
@@ -87,6 +90,15 @@ const char* nomeAcao(Botao botao) {
         return "Cancela Rota";
     }
     return "";
+}
+
+std::optional<int> empresaRomaneio(db::Database& database, double romaneio) {
+    db::Query query(database, kEmpresaRomaneio);
+    query.setFloat("sequencial_romaneio", romaneio);
+    query.open();
+    if (query.eof())
+        return std::nullopt;
+    return static_cast<int>(query.fieldByName("codigo_empresa").asInteger());
 }
 
 MonitoramentoViagens::MonitoramentoViagens(db::Database& database)

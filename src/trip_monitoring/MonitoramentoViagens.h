@@ -14,6 +14,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 
+#include <optional>
 #include <string>
 
 namespace korva::trip_monitoring {
@@ -40,6 +41,9 @@ enum class ResultadoBotao {
 
 inline constexpr const char* kCaptionMonitoramento = "Integração Monitoramento de Viagens";
 inline constexpr const char* kContextoFaturamento = "Faturamento";
+
+// The company of a load; nullopt when the load does not exist.
+std::optional<int> empresaRomaneio(db::Database& database, double romaneio);
 
 class MonitoramentoViagens {
 public:
