@@ -8,6 +8,7 @@
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 namespace korva::trip_monitoring::test {
 namespace {
@@ -31,6 +32,48 @@ TEST_F(RegistroIntegracaoTest, ResourceStoredInUpperCaseIsFoundByAnyCase) {
     EXPECT_TRUE(cliente.resolveRecurso("enviarPedido", kApiRavex, "enviarPedido"));
     EXPECT_EQ(cliente.ultimoRecurso(), "ENVIARPEDIDO");
     EXPECT_TRUE(log.linhas().empty());
+}
+
+TEST_F(RegistroIntegracaoTest, DemoRegistryHasEveryResourceOfTheThreeServices) {
+    const std::pair<int, std::vector<const char*>> apis[] = {
+        {kApiPathfind,
+         {"Authenticate", "confirmarCarregamento", "consultarliberacaoViagem", "liberarViagem",
+          "consultaliberacaoViagem", "reverterliberacaoViagem"}},
+        {kApiTrafegus,
+         {"Authenticate", "BuscarVeiculo", "EnviarVeiculo", "BuscarMotorista", "EnviarMotorista",
+          "BuscarAjudante", "EnviarAjudante", "BuscarTransportador", "EnviarTransportador",
+          "InserirViagem", "AtualizarViagem", "cancelarViagem"}},
+        {kApiRavex,
+         {"Authenticate",
+          "localizarViagemFaturadaIdentificador",
+          "enviarViagemFaturada",
+          "localizarEntrega",
+          "enviarEntregas",
+          "enviarNotasFiscais",
+          "enviarItensNotasFiscais",
+          "cancelarViagemFaturada",
+          "enviarGrupoReferencia",
+          "obterEstado",
+          "obterCidade",
+          "enviarPontoReferencia",
+          "enviarProdutos",
+          "enviarPedido",
+          "enviarItensPedido",
+          "enviarTipoVeiculo",
+          "localizarTransportadora",
+          "enviarVeiculo",
+          "obterRotas",
+          "obterItensRota"}},
+    };
+    for (const auto& [api, names] : apis)
+        for (const char* name : names) {
+            SCOPED_TRACE(name);
+            const auto recurso = consultaRecurso(database, api, name);
+            ASSERT_TRUE(recurso);
+            EXPECT_FALSE(recurso->usuario.empty());
+            EXPECT_FALSE(recurso->senha.empty());
+            EXPECT_THAT(recurso->recurso, StartsWith("http://127.0.0.1:"));
+        }
 }
 
 TEST_F(RegistroIntegracaoTest, ResolutionRefusesMissingLoginAndMissingResource) {

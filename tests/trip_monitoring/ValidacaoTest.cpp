@@ -293,6 +293,23 @@ TEST_F(OperacoesTest, PathfindEnviaAuthenticatesThenSaysTheSequenceIsNotAvailabl
     EXPECT_EQ(janela.log.linhas().size(), 2u);
 }
 
+TEST_F(OperacoesTest, LoadHeaderOfATrafegusLoad) {
+    MonitoramentoViagens janela(database);
+    janela.vCodigoEmpresa = 5;
+    janela.vSequencialRomaneio = 501;
+    janela.FormShow();
+    EXPECT_EQ(janela.vIdApi, kApiTrafegus);
+    const db::Query& romaneio = janela.Q_Romaneio;
+    ASSERT_EQ(romaneio.recordCount(), 2); // one row per order
+    EXPECT_EQ(romaneio.fieldByName("sequencial_pedido").asString(), "000000000005009");
+    EXPECT_EQ(romaneio.fieldByName("placa_veiculo").asString(), "GHI1J23");
+    EXPECT_EQ(romaneio.fieldByName("tipo_rodado").asString(), "5"); // 04: Utilitário de Carga
+    EXPECT_EQ(romaneio.fieldByName("cpf_cnpj_motorista").asString(), "789.123.456-64");
+    EXPECT_EQ(romaneio.fieldByName("id_viagem_trafegus").asString(), "0");
+    EXPECT_EQ(romaneio.fieldByName("status_monitoramento").asInteger(), 0);
+    EXPECT_EQ(romaneio.fieldByName("rota_monitoramento_pendente").asInteger(), 1);
+}
+
 TEST_F(OperacoesTest, OtherLayoutFailsOnTheMissingLoginResource) {
     rawExec("UPDATE KORVA_VEN.PARAMETROS SET LAYOUT_INTEGRACAO = NULL WHERE CODIGO_EMPRESA = 3");
     MonitoramentoViagens janela(database);
