@@ -78,15 +78,18 @@ TEST_F(KorvaSql, PrintsHeaderAndTabSeparatedRowsWithOracleValues) {
 }
 
 TEST_F(KorvaSql, StatementAsArgumentAndAutocommittedBlock) {
-    Outcome outcome =
-        run(quote(db) + " " +
-            quote("BEGIN INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (77, 1.5); END;"));
+    Outcome outcome = run(quote(db) + " " +
+                          quote("BEGIN INSERT INTO KORVA.KORVA_SESSION (NAME, N_VALUE) VALUES "
+                                "('TESTE', 1.5); INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) "
+                                "VALUES (77, 1.5); END;"));
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     outcome = run(quote(db) + " " +
-                  quote("SELECT CHAVE, NUMERO FROM KORVA.CLAUSULA_IN "
-                        "WHERE CHAVE = 77"));
+                  quote("SELECT NAME, N_VALUE FROM KORVA.KORVA_SESSION WHERE NAME = 'TESTE'"));
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, "CHAVE\tNUMERO\n77\t1.5\n");
+    EXPECT_EQ(outcome.out, "NAME\tN_VALUE\nTESTE\t1.5\n");
+    // The IN-list is the session's own: the next session starts without those rows.
+    outcome = run(quote(db) + " " + quote("SELECT COUNT(*) N FROM KORVA.CLAUSULA_IN"));
+    EXPECT_EQ(outcome.out, "N\n0\n") << outcome.err;
 }
 
 TEST_F(KorvaSql, OneNextvalPerRowHoweverOftenNamed) {

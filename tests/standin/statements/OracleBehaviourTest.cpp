@@ -64,8 +64,9 @@ StatementCase refused(std::string name, std::string sql, std::vector<std::string
 
 std::int64_t countInOtherConnection(const StatementEnv& env, int key) {
     oracle::Connection other(env.path());
-    auto rows = rawRowsOn(other.handle(), "SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = ?",
-                          {std::int64_t{key}});
+    auto rows =
+        rawRowsOn(other.handle(), "SELECT COUNT(*) FROM KORVA.KORVA_SESSION WHERE N_VALUE = ?",
+                  {std::int64_t{key}});
     return std::stoll(rows.at(0).at(0).value_or("0"));
 }
 
@@ -294,8 +295,8 @@ std::vector<StatementCase> behaviourCases() {
     rows.push_back({"CommitStatementEndsTheTransaction", "COMMIT", Run::Exec,
                     [](StatementContext& c) {
                         c.env.database().startTransaction();
-                        db::Query insert(c.env.database(), "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, "
-                                                           "NUMERO) VALUES (30, 1)");
+                        db::Query insert(c.env.database(), "INSERT INTO KORVA.KORVA_SESSION (NAME, "
+                                                           "N_VALUE) VALUES ('COMMIT', 30)");
                         ASSERT_TRUE(executes(insert));
                     },
                     [](StatementContext& c) {
@@ -303,8 +304,8 @@ std::vector<StatementCase> behaviourCases() {
                         EXPECT_EQ(countInOtherConnection(c.env, 30), 1);
                     }});
     rows.push_back({"CommitInsideABlockCommitsTheTransaction",
-                    "BEGIN INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (31, 1); COMMIT; "
-                    "END;",
+                    "BEGIN INSERT INTO KORVA.KORVA_SESSION (NAME, N_VALUE) VALUES ('COMMIT', 31); "
+                    "COMMIT; END;",
                     Run::Exec, [](StatementContext& c) { c.env.database().startTransaction(); },
                     [](StatementContext& c) {
                         EXPECT_EQ(countInOtherConnection(c.env, 31), 1);

@@ -66,7 +66,8 @@ struct sqlite3_stmt;
 
 namespace oracle {
 
-// The schemas of the host's database; each is an attached SQLite database of that name.
+// The schemas of the host's database. All of them are stored in one SQLite file: the table
+// KORVA_VEN.PEDIDO is the table "KORVA_VEN.PEDIDO" of that file (see storageSql()).
 inline constexpr std::array<std::string_view, 8> kSchemas = {"KORVA",     "KORVA_VEN", "KORVA_FIS",
                                                              "KORVA_FIN", "KORVA_MAT", "KORVA_FRO",
                                                              "KORVA_NFE", "KORVA_RH"};
@@ -93,10 +94,12 @@ private:
     std::int64_t offsetSeconds_ = 0;
 };
 
-// An open stand-in database: the main file with the schemas attached beside it
-// ("<path>.<schema in lower case>"), the session and functions installed. ":memory:" gives
-// an in-memory database. Closing the connection is the owner's; the handle stays valid while
-// this object lives.
+// An open stand-in database: one SQLite file in WAL mode holding every schema, commits durable
+// once they return (synchronous NORMAL: a killed process loses nothing committed), a busy
+// time-out so that two processes wait for each other, the session and functions installed.
+// ":memory:" gives an in-memory database. A file of the old format (one file per schema) is
+// refused with an ORA-01034 error that says so. Closing the connection is the owner's; the
+// handle stays valid while this object lives.
 class Connection {
 public:
     explicit Connection(const std::string& path, const std::string& user = "KORVA");
@@ -111,9 +114,24 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// The files of a stand-in database whose main file is path: the main file, one per schema
-// ("<path>.<schema in lower case>") and the sequence counters ("<path>.sequences").
+// The files of a stand-in database whose main file is path: the main file and the sequence
+// counters ("<path>.sequences"). While a connection is open SQLite keeps "-wal" and "-shm"
+// files beside each; the last connection to close folds them back.
 std::vector<std::string> databaseFiles(const std::string& path);
+
+// The files that a stand-in database of the old format (one file per schema, attached) keeps
+// beside its main file; none of them exists beside a database of the current format.
+std::vector<std::string> oldFormatFiles(const std::string& path);
+
+// How long a statement waits for another connection's write lock before it fails (ORA-00054).
+inline constexpr int kBusyTimeoutMs = 60000;
+
+// The name of a schema's table in the stand-in's file ("KORVA_VEN.PEDIDO"), and a SQL text with
+// its schema-qualified names (SCHEMA.TABLE, SCHEMA.TABLE.COLUMN) turned into those names; an
+// unaliased table of a FROM list or UPDATE gets its own name as alias, as Oracle lets it be
+// referred to. Every text prepared on a stand-in connection goes through storageSql().
+std::string storageTable(std::string_view schema, std::string_view name);
+std::string storageSql(std::string_view sql);
 
 // Registers the session and every ora_ function on an open connection whose schemas are
 // attached (Connection does this itself). Idempotent.
