@@ -598,21 +598,14 @@ std::string Emitter::expr(const Expr& e, const Scope& scope, Place place) {
         return text + ")";
     }
     case ExprKind::Between:
-        return "(" + expr(*e.args[0], scope, place) + (e.negated ? " NOT BETWEEN " : " BETWEEN ") +
-               expr(*e.args[1], scope, place) + " AND " + expr(*e.args[2], scope, place) + ")";
+        return between(e, scope, place);
     case ExprKind::InList:
-        return "(" + expr(*e.args[0], scope, place) + (e.negated ? " NOT IN (" : " IN (") +
-               list(e.args, scope, place, 1) + "))";
-    case ExprKind::InQuery: {
+        return inList(e, scope, place);
+    case ExprKind::InQuery:
         if (hoisted_ != nullptr) {
             unsupported("IN (sub-consulta) com função analítica e ROWNUM", e.position);
         }
-        const std::string value = expr(*e.args[0], scope, place);
-        const bool saved = outerJoinMarksAllowed_;
-        const std::string sub = query(*e.query, &scope, {});
-        outerJoinMarksAllowed_ = saved;
-        return "(" + value + (e.negated ? " NOT IN (" : " IN (") + sub + "))";
-    }
+        return inQuery(e, scope, place);
     case ExprKind::IsNull:
         return "(" + expr(*e.args[0], scope, place) + (e.negated ? " IS NOT NULL)" : " IS NULL)");
     case ExprKind::Exists:
@@ -659,6 +652,9 @@ std::string Emitter::expr(const Expr& e, const Scope& scope, Place place) {
 }
 
 std::string Emitter::binary(const Expr& e, const Scope& scope, Place place) {
+    if (isComparison(e.text)) {
+        return comparison(e, scope, place);
+    }
     const std::string left = expr(*e.args[0], scope, place);
     const std::string right = expr(*e.args[1], scope, place);
     const std::string& op = e.text;
@@ -677,7 +673,7 @@ std::string Emitter::binary(const Expr& e, const Scope& scope, Place place) {
     if (op == "||") {
         return "ora_concat(" + left + ", " + right + ")";
     }
-    return "(" + left + " " + op + " " + right + ")"; // comparisons, AND, OR
+    return "(" + left + " " + op + " " + right + ")"; // AND, OR
 }
 
 std::optional<std::size_t> Emitter::loopVariable(const Ident& ident) const {

@@ -31,6 +31,17 @@ struct LoopField {
 };
 std::optional<LoopField> parseLoopFieldKey(std::string_view key);
 
+// What the translator knows of an expression's type, for Oracle's implicit conversions in
+// comparisons. Bound: a bind value or a loop field, whose type is known only when it runs.
+enum class ValueKind { Unknown, Number, Text, Date, Bound };
+
+// One side of a comparison as written, with its type.
+struct Operand {
+    std::string sql;
+    ValueKind kind = ValueKind::Unknown;
+    bool column = false; // a plain column: an index may serve it
+};
+
 class Emitter {
 public:
     // source: the whole text the statement was parsed from (for the names Oracle gives
@@ -78,6 +89,20 @@ private:
     std::string window(const WindowSpec& definition, const Scope& scope);
     std::string list(const std::vector<ExprPtr>& items, const Scope& scope, Place place,
                      std::size_t first = 0);
+
+    // Comparisons with Oracle's implicit conversions (Comparisons.cpp).
+    Operand operand(const Expr& expr, const Scope& scope, Place place);
+    std::string comparison(Operand left, Operand right, const std::string& op) const;
+    std::string comparison(const Expr& expr, const Scope& scope, Place place);
+    std::string between(const Expr& expr, const Scope& scope, Place place);
+    std::string inList(const Expr& expr, const Scope& scope, Place place);
+    std::string inQuery(const Expr& expr, const Scope& scope, Place place);
+    ValueKind kindOf(const Expr& expr, const Scope& scope) const;
+    ValueKind columnKindOf(const Expr& column, const Scope& scope) const;
+    ValueKind bindingColumnKind(const Binding& binding, const std::string& column) const;
+    ValueKind queryColumnKind(const Query& query, const std::string& column) const;
+    std::string queryColumnName(const Query& query) const;
+    ValueKind callKind(const Expr& call, const Scope& scope) const;
 
     std::string outputName(const SelectItem& item, const Scope& scope) const;
     std::string convertForColumn(ColumnKind kind, const Expr& value, std::string text) const;
