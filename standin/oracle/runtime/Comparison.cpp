@@ -24,11 +24,11 @@ int compareValues(Call& c, Arg a, Arg b, bool numeric) {
     return x.compare(y) < 0 ? -1 : (x == y ? 0 : 1);
 }
 
-// DECODE: NULL matches NULL; numbers compare numerically when the expression or the first
-// search value is a number.
+// DECODE: NULL matches NULL; the expression and the search values are compared as the first
+// search value's type (as the expression's when that is NULL): numerically when it is a number.
 SqlValue oraDecode(Call& c) {
     const Arg expr = c[0];
-    const bool numeric = expr.isNumeric() || (c.size() > 1 && c[1].isNumeric());
+    const bool numeric = c[1].isNull() ? expr.isNumeric() : c[1].isNumeric();
     std::size_t i = 1;
     for (; i + 1 < c.size(); i += 2) {
         const Arg search = c[i];

@@ -38,9 +38,25 @@ bool named(std::string_view name, std::initializer_list<std::string_view> names)
     return false;
 }
 
+std::string oracleTypeName(ValueKind kind) {
+    return kind == ValueKind::Number ? "NUMBER" : kind == ValueKind::Date ? "DATE" : "CHAR";
+}
+
+// A number and a date never compare: Oracle refuses the statement.
+void checkComparable(ValueKind expected, ValueKind got) {
+    const auto typed = [](ValueKind kind) {
+        return kind == ValueKind::Number || kind == ValueKind::Date;
+    };
+    if (typed(expected) && typed(got) && expected != got) {
+        throw TranslationError("ORA-00932: inconsistent datatypes: expected " +
+                               oracleTypeName(expected) + " got " + oracleTypeName(got));
+    }
+}
+
 // Converts the side that Oracle converts; true when only the run time can tell (text against a
-// bind value). A number against a date is left as it is.
+// bind value).
 bool convertPair(Operand& a, Operand& b) {
+    checkComparable(a.kind, b.kind);
     if (a.kind == b.kind || a.kind == ValueKind::Unknown || b.kind == ValueKind::Unknown) {
         return false;
     }
@@ -216,13 +232,23 @@ ValueKind Emitter::kindOf(const Expr& e, const Scope& scope) const {
             return ValueKind::Text;
         }
         if (op == "+" || op == "-") {
+            // Date arithmetic: date ± days is a date, date − date a number of days; with a bind
+            // value the result's type is the bind value's.
             const ValueKind left = kindOf(*e.args[0], scope);
             const ValueKind right = kindOf(*e.args[1], scope);
-            if (left == ValueKind::Date && right == ValueKind::Date) {
-                return op == "-" ? ValueKind::Number : ValueKind::Unknown;
+            if (left == ValueKind::Date || right == ValueKind::Date) {
+                const ValueKind other = left == ValueKind::Date ? right : left;
+                if (other == ValueKind::Number && (op == "+" || left == ValueKind::Date)) {
+                    return ValueKind::Date;
+                }
+                return op == "-" && other == ValueKind::Date ? ValueKind::Number
+                                                             : ValueKind::Unknown;
             }
-            return left == ValueKind::Date || right == ValueKind::Date ? ValueKind::Date
-                                                                       : ValueKind::Number;
+            if (left == ValueKind::Unknown || right == ValueKind::Unknown) {
+                return ValueKind::Unknown;
+            }
+            return left == ValueKind::Bound || right == ValueKind::Bound ? ValueKind::Bound
+                                                                         : ValueKind::Number;
         }
         return op == "*" || op == "/" ? ValueKind::Number : ValueKind::Unknown;
     }
@@ -254,6 +280,24 @@ ValueKind Emitter::kindOf(const Expr& e, const Scope& scope) const {
     }
 }
 
+// A simple CASE compares its operand with each WHEN value without conversion: Oracle requires
+// one type (numbers of any kind alike).
+void Emitter::checkSimpleCase(const Expr& e, const Scope& scope) const {
+    const ValueKind operandKind = kindOf(*e.args[0], scope);
+    const std::size_t whenEnd = e.hasElse ? e.args.size() - 1 : e.args.size();
+    for (std::size_t i = 1; i + 1 < whenEnd; i += 2) {
+        const ValueKind whenKind = kindOf(*e.args[i], scope);
+        const auto typed = [](ValueKind kind) {
+            return kind == ValueKind::Number || kind == ValueKind::Date || kind == ValueKind::Text;
+        };
+        if (typed(operandKind) && typed(whenKind) && operandKind != whenKind) {
+            throw TranslationError("ORA-00932: inconsistent datatypes: expected " +
+                                   oracleTypeName(operandKind) + " got " +
+                                   oracleTypeName(whenKind));
+        }
+    }
+}
+
 ValueKind Emitter::callKind(const Expr& e, const Scope& scope) const {
     if (e.parts.size() != 1) {
         return ValueKind::Unknown; // a host routine: its result's type is not declared here
@@ -279,7 +323,9 @@ ValueKind Emitter::callKind(const Expr& e, const Scope& scope) const {
         return argumentKind(2);
     }
     if (name == "TRUNC" || name == "ROUND") {
-        return argumentKind(0) == ValueKind::Date ? ValueKind::Date : ValueKind::Number;
+        // Of a date a date, of a number a number; of a bind value what it is bound to.
+        const ValueKind kind = argumentKind(0);
+        return kind == ValueKind::Text ? ValueKind::Number : kind;
     }
     return builtinFunction(name) ? ValueKind::Number : ValueKind::Unknown;
 }
@@ -331,12 +377,7 @@ std::string Emitter::queryColumnName(const Query& query) const {
         first->core->items.front().expr->kind == ExprKind::Star) {
         return {};
     }
-    Scope scope;
-    for (const FromItem& item : first->core->from) {
-        scope.bindings.push_back(
-            Binding{item.table.schema, item.table.name, item.table.alias, &item.table});
-    }
-    return outputName(first->core->items.front(), scope);
+    return outputName(first->core->items.front(), scopeOf(*first->core));
 }
 
 // The type of a column of a query's result (column empty: its first column).
@@ -349,15 +390,7 @@ ValueKind Emitter::queryColumnKind(const Query& query, const std::string& column
         return ValueKind::Unknown;
     }
     const SelectCore& core = *first->core;
-    Scope scope;
-    for (const FromItem& item : core.from) {
-        scope.bindings.push_back(
-            Binding{item.table.schema, item.table.name, item.table.alias, &item.table});
-        for (const JoinClause& join : item.joins) {
-            scope.bindings.push_back(
-                Binding{join.table.schema, join.table.name, join.table.alias, &join.table});
-        }
-    }
+    const Scope scope = scopeOf(core);
     for (const SelectItem& item : core.items) {
         if (item.expr->kind == ExprKind::Star) {
             if (column.empty()) {

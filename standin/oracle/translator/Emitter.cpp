@@ -356,16 +356,7 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
     const bool savedMarks = outerJoinMarksAllowed_;
     outerJoinMarksAllowed_ = false;
 
-    Scope scope;
-    scope.parent = parent;
-    for (const FromItem& item : core.from) {
-        scope.bindings.push_back(
-            Binding{item.table.schema, item.table.name, item.table.alias, &item.table});
-        for (const JoinClause& join : item.joins) {
-            scope.bindings.push_back(
-                Binding{join.table.schema, join.table.name, join.table.alias, &join.table});
-        }
-    }
+    Scope scope = scopeOf(core, parent);
 
     // ROWNUM filters among the top-level AND terms of WHERE become a row limit.
     std::vector<const Expr*> where;
@@ -619,6 +610,7 @@ std::string Emitter::expr(const Expr& e, const Scope& scope, Place place) {
         std::string text = "CASE";
         std::size_t i = 0;
         if (e.hasOperand) {
+            checkSimpleCase(e, scope);
             text += " " + expr(*e.args[0], scope, place);
             i = 1;
         }

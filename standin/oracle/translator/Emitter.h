@@ -103,6 +103,7 @@ private:
     ValueKind queryColumnKind(const Query& query, const std::string& column) const;
     std::string queryColumnName(const Query& query) const;
     ValueKind callKind(const Expr& call, const Scope& scope) const;
+    void checkSimpleCase(const Expr& expr, const Scope& scope) const;
 
     std::string outputName(const SelectItem& item, const Scope& scope) const;
     std::string convertForColumn(ColumnKind kind, const Expr& value, std::string text) const;

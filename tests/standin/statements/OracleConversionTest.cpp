@@ -82,6 +82,15 @@ std::vector<StatementCase> comparisonCases() {
         refused("Literal_TextThatIsNoNumberInListFails", yesOrNo("'x' IN (1, 2)"), {"ORA-01722"}));
     rows.push_back(
         valueOf("Literal_DecimalCommaOfTheSession", yesOrNo("'2,5' = 2.5"), "S", brazilianDates));
+    // What Oracle refuses before it runs: a date against a number, a simple CASE of two types.
+    rows.push_back(refused("Literal_DateAgainstNumberIsRefused", yesOrNo("SYSDATE > 1"),
+                           {"ORA-00932", "expected DATE got NUMBER"}));
+    rows.push_back(refused("SimpleCaseOfTextWithNumbersIsRefused",
+                           "SELECT CASE '02' WHEN 2 THEN 'S' ELSE 'N' END V FROM DUAL",
+                           {"ORA-00932", "expected CHAR got NUMBER"}));
+    rows.push_back(valueOf("SimpleCaseOfOneType",
+                           "SELECT CASE '02' WHEN '2' THEN 'A' WHEN '02' THEN 'B' END V FROM DUAL",
+                           "B"));
 
     // Text against dates: read with the session's date format.
     const std::string march15 = "TO_DATE('15/03/2024 10:00', 'dd/mm/yyyy hh24:mi')";
