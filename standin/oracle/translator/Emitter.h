@@ -2,7 +2,7 @@
 // Writes the SQLite text of a parsed statement: Oracle's functions and operators become the
 // runtime's ora_ functions, parameters become ?N, pseudo-columns and sequences become function
 // calls, ROWNUM filters become LIMIT, (+) joins become LEFT JOINs, and values written into
-// NUMBER and DATE columns get Oracle's implicit conversion.
+// NUMBER and DATE columns and the operands of comparisons get Oracle's implicit conversions.
 #include "Ast.h"
 #include "Scope.h"
 #include "oracle/Translator.h"
