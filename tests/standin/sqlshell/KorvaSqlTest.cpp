@@ -68,6 +68,13 @@ TEST_F(KorvaSql, PrintsHeaderAndTabSeparatedRowsWithOracleValues) {
          "Data\n2026-12-15 13:05:09\n"},
         {"decode null matches null", "SELECT DECODE(NULL, NULL, 'yes', 'no') D FROM DUAL",
          "D\nyes\n"},
+        {"text compared with numbers",
+         "select case when '02' in (02, 05) then 'y' else 'n' end a from dual", "A\ny\n"},
+        {"date model with hyphens and colons",
+         "select to_date('2026-12-15 10:11:12', 'yyyy-mm-dd hh24:mi:ss') d from dual",
+         "D\n2026-12-15 10:11:12\n"},
+        {"text column compared with a number",
+         "SELECT COUNT(*) N FROM KORVA_FRO.EQUIPAMENTO WHERE TIPO_RODADO = 2", "N\n1\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,26 +2,8 @@
 // demo database and each with a case whose answer differs on plain SQLite.
 #include "StatementCase.h"
 
-#include <cmath>
-
 namespace korva::test {
 namespace {
-
-using Rows = std::vector<std::vector<Variant>>;
-
-::testing::AssertionResult sameValue(const Variant& actual, const Variant& expected) {
-    bool same = false;
-    if (expected.isNull())
-        same = actual.isNull();
-    else if (expected.isNumber())
-        same = actual.isNumber() && std::fabs(numberOf(actual) - numberOf(expected)) < 1e-9;
-    else
-        same = actual == expected;
-    if (same)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "got " << describe(actual) << ", expected " << describe(expected);
-}
 
 // Scratch rows of the IN-list table: key 7 holds 1 and 2, key 8 holds 1 ('um').
 void scratchRows(StatementContext& c) {
@@ -32,34 +14,6 @@ void scratchRows(StatementContext& c) {
 void brazilianSession(StatementContext& c) {
     c.env.session().decimalChar = ',';
     c.env.session().groupChar = '.';
-}
-
-StatementCase rowsOf(std::string name, std::string sql, Rows expected,
-                     std::function<void(StatementContext&)> arrange = {}) {
-    return {std::move(name), std::move(sql), Run::Open, std::move(arrange),
-            [expected](StatementContext& c) {
-                ASSERT_EQ(c.query.recordCount(), static_cast<int>(expected.size()));
-                c.query.first();
-                for (size_t r = 0; r < expected.size(); ++r, c.query.next()) {
-                    ASSERT_EQ(c.query.fieldCount(), static_cast<int>(expected[r].size()));
-                    for (size_t col = 0; col < expected[r].size(); ++col)
-                        EXPECT_TRUE(sameValue(c.query.field(static_cast<int>(col)).value(),
-                                              expected[r][col]))
-                            << "row " << r << ", column " << c.query.field(int(col)).name();
-                }
-            }};
-}
-
-StatementCase valueOf(std::string name, std::string sql, Variant expected,
-                      std::function<void(StatementContext&)> arrange = {}) {
-    return rowsOf(std::move(name), std::move(sql), Rows{{std::move(expected)}}, std::move(arrange));
-}
-
-StatementCase refused(std::string name, std::string sql, std::vector<std::string> parts,
-                      Run run = Run::Open) {
-    StatementCase row{std::move(name), std::move(sql), run, {}, {}};
-    row.error = std::move(parts);
-    return row;
 }
 
 std::int64_t countInOtherConnection(const StatementEnv& env, int key) {

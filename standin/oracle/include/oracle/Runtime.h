@@ -21,16 +21,23 @@
 //   ora_to_char(x [,fmt])      numbers: FM 9 0 D G . , ; dates: DD MM YYYY HH24 MI SS, e.g.
 //                              'DDMMYYYY', 'dd/mm/yyyy hh24:mi:ss'; D and G use the session's
 //                              NLS numeric characters; no fmt: the implicit conversion
-//   ora_to_date(s [,fmt]) ora_to_number(s [,fmt])
+//   ora_to_date(s [,fmt]) ora_to_number(s [,fmt])  (date models: separators - / . , : ; and
+//                              blank, "quoted text", FM fill and FX exact mode)
 //   ora_abs ora_mod ora_floor ora_ceil ora_sign ora_power ora_greatest(...) ora_least(...)
 //   ora_chr ora_ascii ora_add_months(d,n) ora_last_day(d) ora_months_between(a,b)
 //   ora_cast_number(x, precision, scale)   CAST(x AS NUMBER(p,s)); precision/scale NULL if absent
 //   ora_cast_char(x, length)               CAST(x AS VARCHAR2(n)/CHAR(n))
 //   ora_cast_date(x)                       CAST(x AS DATE)
-//   ora_implicit_number(x)     value stored into a NUMBER column (text parsed with the session's
-//                              decimal character; error ORA-01722 "invalid number")
+//   ora_implicit_number(x)     value stored into or compared with a NUMBER (text parsed with the
+//                              session's decimal character; error ORA-01722 "invalid number")
 //   ora_implicit_date(x)       value stored into a DATE column (ISO text kept; other text parsed
 //                              with the session's date format; error ORA-01861 otherwise)
+//   ora_cmp_date(x)            a value compared with a DATE: ISO text kept, other text read with
+//                              the session's date format (TO_DATE's errors), a number ORA-00932
+//   ora_compare(a, b)          -1, 0 or 1 as Oracle compares a bind value with text: numbers when
+//                              either is a number (ORA-01722 for text that is none), else text
+//   ora_text_low(x) ora_text_high(x)  the range of text a bind value can equal: [x, x] for text,
+//                              every text for a number (keeps a text column's index)
 //   ora_sysdate() ora_user() ora_uid()
 //   ora_nextval('OWNER.NAME')  next value of a sequence (owner may be empty: searched by name)
 //   ora_currval('OWNER.NAME')  the value the last ora_nextval of that sequence gave
