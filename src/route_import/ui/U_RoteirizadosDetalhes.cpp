@@ -2,8 +2,8 @@
 
 #include "db/Query.h"
 #include "routing_export/LayoutRules.h"
+#include "ui/BusyGuard.h"
 #include "ui/DataGrid.h"
-#include "ui/EventGuard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,9 +11,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+using korva::ui::busyHandler;
 using korva::ui::ColumnOptions;
 using korva::ui::DataGrid;
-using korva::ui::guarded;
 
 namespace {
 
@@ -105,17 +105,18 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(korva::db::Database& database,
                      ColumnOptions::hidden());
     orders.setMasterGrid(&loads, "SEQUENCIAL_ROMANEIO", "SEQUENCIAL_ROMANEIO");
 
+    // Cross docking writes every order of a load: the window is busy meanwhile.
     connect(&loads, &DataGrid::checkBoxChanged, this,
-            guarded([this](int row, const QString& field) {
+            busyHandler(*this, [this](int row, const QString& field) {
                 if (field == QLatin1String(kCrossDocking))
                     cxGridPedidosDBTableViewCross_DockingPropertiesEditValueChanged(row);
             }));
     connect(b_SelecionarTodos, &QPushButton::clicked, this,
-            guarded([this](bool) { b_SelecionarTodosClick(); }));
+            busyHandler(*this, [this](bool) { b_SelecionarTodosClick(); }));
     connect(b_DesmarcarTodos, &QPushButton::clicked, this,
-            guarded([this](bool) { b_DesmarcarTodosClick(); }));
+            busyHandler(*this, [this](bool) { b_DesmarcarTodosClick(); }));
     connect(b_InverterSelecao, &QPushButton::clicked, this,
-            guarded([this](bool) { b_InverterSelecaoClick(); }));
+            busyHandler(*this, [this](bool) { b_InverterSelecaoClick(); }));
     FormCreate();
 }
 
