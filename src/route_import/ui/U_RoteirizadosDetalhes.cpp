@@ -4,8 +4,8 @@
 #include "dialogs/Dialogs.h"
 #include "routing_export/LayoutRules.h"
 #include "trip_monitoring/ui/U_IntegracaoMonitoramentoViagens.h"
+#include "ui/BusyGuard.h"
 #include "ui/DataGrid.h"
-#include "ui/EventGuard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,9 +13,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+using korva::ui::busyHandler;
 using korva::ui::ColumnOptions;
 using korva::ui::DataGrid;
-using korva::ui::guarded;
 
 namespace {
 
@@ -112,19 +112,20 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(korva::db::Database& database,
                      ColumnOptions::hidden());
     orders.setMasterGrid(&loads, "SEQUENCIAL_ROMANEIO", "SEQUENCIAL_ROMANEIO");
 
+    // Cross docking writes every order of a load: the window is busy meanwhile.
     connect(&loads, &DataGrid::checkBoxChanged, this,
-            guarded([this](int row, const QString& field) {
+            busyHandler(*this, [this](int row, const QString& field) {
                 if (field == QLatin1String(kCrossDocking))
                     cxGridPedidosDBTableViewCross_DockingPropertiesEditValueChanged(row);
             }));
     connect(btnMonitoramento, &QPushButton::clicked, this,
             guarded([this](bool) { btnMonitoramentoClick(); }));
     connect(b_SelecionarTodos, &QPushButton::clicked, this,
-            guarded([this](bool) { b_SelecionarTodosClick(); }));
+            busyHandler(*this, [this](bool) { b_SelecionarTodosClick(); }));
     connect(b_DesmarcarTodos, &QPushButton::clicked, this,
-            guarded([this](bool) { b_DesmarcarTodosClick(); }));
+            busyHandler(*this, [this](bool) { b_DesmarcarTodosClick(); }));
     connect(b_InverterSelecao, &QPushButton::clicked, this,
-            guarded([this](bool) { b_InverterSelecaoClick(); }));
+            busyHandler(*this, [this](bool) { b_InverterSelecaoClick(); }));
     FormCreate();
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 namespace oracle::translator {
@@ -390,7 +391,9 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
             const std::string index = parameter(value->text);
             limit = op == "<=" ? index : "(" + index + " - 1)";
         } else {
-            const long long number = std::stoll(value->text);
+            // More digits than a 64-bit count holds: no limit at all.
+            const long long number = value->text.size() > 18 ? std::numeric_limits<long long>::max()
+                                                             : std::stoll(value->text);
             if (op == "=") {
                 limit = number == 1 ? "1" : "0";
             } else {

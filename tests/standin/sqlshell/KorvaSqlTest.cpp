@@ -130,6 +130,21 @@ TEST_F(KorvaSql, ErrorsGoToStandardErrorWithExitCodeOne) {
     }
 }
 
+// Statements nested deeper than the translator allows give Oracle's error, not a crash.
+TEST_F(KorvaSql, DeepStatementsAreRefusedWithoutACrash) {
+    std::string parentheses =
+        "SELECT " + std::string(100000, '(') + "1" + std::string(100000, ')') + " X FROM DUAL";
+    std::string ors = "SELECT 1 X FROM DUAL WHERE 1=1";
+    for (int i = 1; i < 50000; ++i)
+        ors += " OR 1=1";
+    for (const std::string* statement : {&parentheses, &ors}) {
+        const Outcome outcome = sql(*statement);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find("PLS-00123"), std::string::npos) << outcome.err;
+    }
+}
+
 TEST_F(KorvaSql, InitCreatesTheDemoDatabaseAndRefusesAnExistingOne) {
     const std::string fresh = dir.file("new.db");
     Outcome outcome = run("--init " + quote(fresh));

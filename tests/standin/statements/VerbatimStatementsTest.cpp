@@ -3,6 +3,10 @@
 #include "StatementCase.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace korva::test {
 
@@ -138,6 +142,29 @@ INSTANTIATE_TEST_SUITE_P(MonitoringAndRegistry, VerbatimStatement,
                          ::testing::ValuesIn(monitoringAndRegistryStatements()), rowName);
 INSTANTIATE_TEST_SUITE_P(TripMonitoring, VerbatimStatement,
                          ::testing::ValuesIn(tripMonitoringStatements()), rowName);
+
+// The translator's fuzz target is seeded with every statement of these tables, each in a file
+// named after its row. KORVA_WRITE_FUZZ_CORPUS=1 writes the missing or changed ones.
+TEST(VerbatimStatementSeeds, EveryStatementIsASeedOfTheTranslatorFuzzTarget) {
+    const std::filesystem::path folder = KORVA_FUZZ_CORPUS;
+    const bool write = std::getenv("KORVA_WRITE_FUZZ_CORPUS") != nullptr;
+    for (const auto& table : {sharedRoutineStatements(), returnImportStatements(),
+                              tollAndDetailsStatements(), monitoringAndRegistryStatements(),
+                              tripMonitoringStatements()}) {
+        for (const StatementCase& row : table) {
+            const std::filesystem::path file = folder / (row.name + ".sql");
+            std::ifstream in(file, std::ios::binary);
+            const std::string seed((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            if (seed == row.sql)
+                continue;
+            if (write)
+                std::ofstream(file, std::ios::binary | std::ios::trunc) << row.sql;
+            else
+                ADD_FAILURE() << "seed missing or outdated: " << file;
+        }
+    }
+}
 
 } // namespace
 } // namespace korva::test
