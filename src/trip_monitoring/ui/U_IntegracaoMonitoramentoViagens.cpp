@@ -118,6 +118,8 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(korva::db::
     memoRetorno->setReadOnly(true);
     memoRetorno->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     progresso->addWidget(memoRetorno);
+    // The log stays readable and scrollable while an operation holds the window busy.
+    korva::ui::BusyGuard::markProgressDisplay(*memoRetorno);
     layout->addWidget(gbProgresso, 1);
 
     pnlOperacoes = new QWidget(this);
