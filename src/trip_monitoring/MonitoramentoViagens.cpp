@@ -1,5 +1,7 @@
 #include "MonitoramentoViagens.h"
 
+#include "TrafegusConsultas.h"
+
 #include "FormatSettings.h"
 #include "RotinasBanco.h"
 #include "TextRoutines.h"
@@ -105,7 +107,9 @@ MonitoramentoViagens::MonitoramentoViagens(db::Database& database)
     : cliente(database, log, estado), Q_Parametros(database, kParametros),
       Q_Romaneio(database, kRomaneio), Q_ValidaStatusRomaneio(database, kValidaStatusRomaneio),
       Q_ValidaRotaIdRomaneio(database, kValidaRotaIdRomaneio),
-      Q_ValidaRotaMonitoramentoPOI(database, kValidaRotaMonitoramentoPOI), database_(database) {}
+      Q_ValidaRotaMonitoramentoPOI(database, kValidaRotaMonitoramentoPOI),
+      Q_BuscaAjudanteRomaneio(database, trafegus::kBuscaAjudanteRomaneio),
+      Q_InserirViagemTrafegus(database, trafegus::kInserirViagemTrafegus), database_(database) {}
 
 std::string MonitoramentoViagens::layout() const {
     if (!Q_Parametros.active() || Q_Parametros.eof())
@@ -141,7 +145,12 @@ void MonitoramentoViagens::CarregaDadosRomaneio() {
     Q_Romaneio.setInteger("codigo_empresa", vCodigoEmpresa);
     Q_Romaneio.setFloat("sequencial_romaneio", vSequencialRomaneio);
     Q_Romaneio.open();
-    // The Trafegus trip registration opens its own load queries here as well.
+    for (db::Query* query : {&Q_BuscaAjudanteRomaneio, &Q_InserirViagemTrafegus}) {
+        query->close();
+        query->setInteger("codigo_empresa", vCodigoEmpresa);
+        query->setFloat("sequencial_romaneio", vSequencialRomaneio);
+        query->open();
+    }
 }
 
 ResultadoBotao MonitoramentoViagens::executaBotao(Botao botao) {

@@ -80,6 +80,9 @@ public:
     db::Query Q_ValidaStatusRomaneio;
     db::Query Q_ValidaRotaIdRomaneio;
     db::Query Q_ValidaRotaMonitoramentoPOI;
+    // Trafegus: the load's carrier, driver and assistants, and the trip row.
+    db::Query Q_BuscaAjudanteRomaneio;
+    db::Query Q_InserirViagemTrafegus;
 
     // LAYOUT_INTEGRACAO of the company ("" before FormShow or without parameters).
     std::string layout() const;

@@ -1,5 +1,8 @@
 #include "SequenciasMonitoramento.h"
 
+#include "Pathfind.h"
+#include "Trafegus.h"
+
 #include <utility>
 #include <vector>
 
@@ -14,7 +17,15 @@ struct EntradaSequencia {
 
 // The sequences that exist, one line each.
 const std::vector<EntradaSequencia>& tabela() {
-    static const std::vector<EntradaSequencia> entradas = {};
+    static const std::vector<EntradaSequencia> entradas = {
+        {Sequencia::ConfirmaCarregamentoPathfind, &pathfind::confirmaCarregamento},
+        {Sequencia::LiberaViagemPathfind, &pathfind::liberaViagem},
+        {Sequencia::ConsultaLiberacaoPathfind, &pathfind::consultaLiberacao},
+        {Sequencia::ReverteLiberacaoPathfind, &pathfind::reverteLiberacao},
+        {Sequencia::ViagemTrafegus, &trafegus::registraViagem},
+        {Sequencia::EfetivaViagemTrafegus, &trafegus::efetivaViagem},
+        {Sequencia::CancelaViagemTrafegus, &trafegus::cancelaViagem},
+    };
     return entradas;
 }
 

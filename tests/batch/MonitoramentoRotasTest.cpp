@@ -32,13 +32,14 @@ protected:
 };
 
 TEST_F(MonitoramentoRotas, PrintsEachProgressLineWithItsColourAndExitsByTheFailures) {
-    // Pathfind: validation, login, then the sequence that is not available yet.
-    auto r = rotas({"--company", "3", "monitoramento", "301", "envia"});
-    EXPECT_EQ(r.codigo, 1) << r.erros;
-    EXPECT_THAT(linhas(r.saida),
-                ElementsAre("progress: Integração Monitoramento de Viagens..",
-                            StartsWith("failure: Atenção, operação \"Envia\" - confirmação do "
-                                       "carregamento")));
+    // Pathfind: validation, login, loading confirmation and release request.
+    auto r = rotas({"--company", "3", "monitoramento", "302", "envia"});
+    EXPECT_EQ(r.codigo, 0) << r.erros;
+    EXPECT_THAT(linhas(r.saida), ElementsAre("progress: Integração Monitoramento de Viagens..",
+                                             "progress: Enviando Carregamento dos Pedidos",
+                                             "success: Carregamento de Pedidos confirmado",
+                                             "progress: Enviando Liberação de Viagem",
+                                             StartsWith("notice: Liberação de Viagem enviada")));
     EXPECT_EQ(services.pedidosToken(Servico::Pathfind), 1);
 
     // A refusal of the validation.
@@ -76,6 +77,89 @@ TEST_F(MonitoramentoRotas, PrintsEachProgressLineWithItsColourAndExitsByTheFailu
                                       "IDENTIFICADOR FROM KORVA_MAT.INTEGRACAO_LOG"))
             EXPECT_THAT(row, ::testing::Not(HasSubstr(secret)));
     }
+}
+
+TEST_F(MonitoramentoRotas, PathfindStatusMachineEndToEnd) {
+    const auto status = [this] {
+        return coluna("SELECT COALESCE(STATUS_MONITORAMENTO, 0) FROM KORVA_VEN.ROMANEIO WHERE "
+                      "SEQUENCIAL_ROMANEIO = 301")
+            .at(0);
+    };
+    const std::vector<std::string> carga = {"--company", "3", "monitoramento", "301"};
+    const auto botao = [&](const char* nome) {
+        auto args = carga;
+        args.push_back(nome);
+        return rotas(args);
+    };
+
+    // "Cancela" before the release is refused by the validation.
+    auto r = botao("cancela");
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_THAT(linhas(r.saida), ElementsAre("failure: Atenção viagem não liberada!"));
+
+    r = botao("envia"); // 0 -> 2
+    EXPECT_EQ(r.codigo, 0) << r.saida << r.erros;
+    EXPECT_EQ(status(), "2");
+    r = botao("resolve"); // the first check is pending
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_THAT(linhas(r.saida),
+                ElementsAre("progress: Consultando Liberação de Viagem",
+                            "notice: Processo de Liberação Viagem pendente no Pathfind"));
+    EXPECT_EQ(status(), "2");
+    r = botao("resolve"); // 2 -> 3
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_THAT(linhas(r.saida), ElementsAre("progress: Consultando Liberação de Viagem",
+                                             "success: Processo de Liberação de Viagem Concluído"));
+    EXPECT_EQ(status(), "3");
+    r = botao("envia");
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_THAT(linhas(r.saida), ElementsAre("failure: Viagem Liberada"));
+    r = botao("cancela"); // 3 -> 0
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_THAT(linhas(r.saida), ElementsAre("progress: Cancelando Liberação de Viagem",
+                                             "success: Liberação de Viagem Cancelada"));
+    EXPECT_EQ(status(), "0");
+    // One login for the whole cycle: the token is cached.
+    EXPECT_EQ(services.pedidosToken(Servico::Pathfind), 1);
+    for (const auto& row : coluna("SELECT COALESCE(JSON_ENVIO, '') || JSON_RETORNO || "
+                                  "IDENTIFICADOR FROM KORVA_MAT.INTEGRACAO_LOG"))
+        EXPECT_THAT(row, ::testing::Not(HasSubstr("6f1c2a7e-54b3-4d8e-9a0f-3b2c1d4e5f60")));
+}
+
+TEST_F(MonitoramentoRotas, TrafegusStatusMachineEndToEnd) {
+    const auto status = [this] {
+        return coluna("SELECT COALESCE(STATUS_MONITORAMENTO, 0) FROM KORVA_VEN.ROMANEIO WHERE "
+                      "SEQUENCIAL_ROMANEIO = 501")
+            .at(0);
+    };
+    const auto botao = [&](const char* nome) {
+        return rotas({"--company", "5", "monitoramento", "501", nome});
+    };
+
+    auto r = botao("resolve"); // nothing sent yet
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_THAT(linhas(r.saida),
+                ElementsAre("failure: Atenção, viagem não enviada, utilize o botão Envia"));
+
+    r = botao("envia"); // 0 -> 1 -> 2
+    EXPECT_EQ(r.codigo, 0) << r.saida << r.erros;
+    EXPECT_THAT(linhas(r.saida).back(), "success: Viagem Efetivada com sucesso!");
+    EXPECT_EQ(status(), "2");
+    r = botao("envia");
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_THAT(linhas(r.saida), ElementsAre("failure: Atenção Viagem Enviada!"));
+    r = botao("cancela"); // 2 -> 3
+    EXPECT_EQ(r.codigo, 0) << r.saida;
+    EXPECT_THAT(linhas(r.saida),
+                ElementsAre("progress: CancelarViagem", "success: Viagem Cancelada com sucesso!"));
+    EXPECT_EQ(status(), "3");
+    r = botao("resolve");
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_THAT(linhas(r.saida), ElementsAre("failure: Atenção Viagem Cancelada"));
+    for (const auto& row : coluna("SELECT COALESCE(JSON_ENVIO, '') || JSON_RETORNO || "
+                                  "IDENTIFICADOR FROM KORVA_MAT.INTEGRACAO_LOG"))
+        EXPECT_THAT(row, ::testing::Not(HasSubstr("Tr4f3gus!")));
+    EXPECT_THAT(r.saida + r.erros, ::testing::Not(HasSubstr("Tr4f3gus!")));
 }
 
 TEST_F(MonitoramentoRotas, UsageAndUnknownLoad) {

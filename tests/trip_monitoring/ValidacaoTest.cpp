@@ -222,8 +222,8 @@ TEST_P(ValidacaoTest, RulesInOrder) {
         EXPECT_TRUE(janela.estado.vErro);
         return;
     }
-    // The whole operation: validation, authentication, then the sequence is not available yet
-    // (Ravex "Resolve" has nothing beyond the first two).
+    // The whole operation: validation, authentication, then the sequence (Ravex "Resolve" has
+    // nothing beyond the first two).
     janela.log.limpar();
     const ResultadoBotao resultado = janela.executaBotao(c.button);
     if (layout == "X") {
@@ -231,13 +231,21 @@ TEST_P(ValidacaoTest, RulesInOrder) {
         ASSERT_EQ(janela.log.linhas().size(), 1u);
         EXPECT_EQ(janela.log.linhas()[0].cor, CorLog::Destaque);
         EXPECT_EQ(services.pedidosToken(Servico::Ravex), 1);
-    } else {
+    } else if (layout == "P") {
+        // The route of load 301 was never released in Pathfind: the stand-in refuses to revert it.
         EXPECT_EQ(resultado, ResultadoBotao::Falhou);
         const auto lines = redLines(janela.log);
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_THAT(lines[0], StartsWith("Atenção, operação \"" + janela.actionButton + "\" - "));
-        EXPECT_THAT(lines[0], HasSubstr("ainda não disponível"));
-        EXPECT_TRUE(janela.estado.accessToken.empty() == (layout == "T"));
+        EXPECT_THAT(lines[0], StartsWith("statuscode: 409 error: "));
+        EXPECT_FALSE(janela.estado.accessToken.empty());
+    } else {
+        // Trafegus "Resolve" of load 501, which has no trip code: the service does not know
+        // trip 0 and says so.
+        EXPECT_EQ(resultado, ResultadoBotao::Falhou);
+        const auto lines = redLines(janela.log);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_THAT(lines[0], HasSubstr("Viagem não encontrada"));
+        EXPECT_TRUE(janela.estado.accessToken.empty());
     }
 }
 
@@ -263,7 +271,10 @@ TEST_F(OperacoesTest, CancelaAnsweredNoChangesNothing) {
     EXPECT_TRUE(logRows().empty());
 }
 
-TEST_F(OperacoesTest, PathfindEnviaAuthenticatesThenSaysTheSequenceIsNotAvailable) {
+TEST_F(OperacoesTest, PathfindEnviaAuthenticatesThenRunsTheSequence) {
+    // A route Pathfind does not know: the loading confirmation is refused (404).
+    rawExec("UPDATE KORVA_VEN.PEDIDO SET ROTA_MONITORAMENTO_ID = 'PF-999' WHERE "
+            "SEQUENCIAL_ROMANEIO = 301");
     MonitoramentoViagens janela(database);
     janela.vCodigoEmpresa = 3;
     janela.vSequencialRomaneio = 301;
@@ -271,26 +282,30 @@ TEST_F(OperacoesTest, PathfindEnviaAuthenticatesThenSaysTheSequenceIsNotAvailabl
     EXPECT_EQ(janela.vIdApi, kApiPathfind);
     EXPECT_EQ(janela.Q_Romaneio.fieldByName("nome").asString(),
               rawValue("SELECT NOME FROM KORVA_RH.FUNCIONARIO WHERE CODIGO_FUNCIONARIO = 1"));
-    EXPECT_EQ(janela.Q_Romaneio.fieldByName("rota_monitoramento_id").asString(), "PF-301");
+    EXPECT_EQ(janela.Q_Romaneio.fieldByName("rota_monitoramento_id").asString(), "PF-999");
     EXPECT_EQ(janela.executaBotao(Botao::Envia), ResultadoBotao::Falhou);
-    ASSERT_EQ(janela.log.linhas().size(), 2u);
+    ASSERT_EQ(janela.log.linhas().size(), 4u);
     EXPECT_EQ(janela.log.linhas()[0].texto, "Integração Monitoramento de Viagens..");
     EXPECT_EQ(janela.log.linhas()[0].cor, CorLog::Preto);
-    EXPECT_EQ(janela.log.linhas()[1].cor, CorLog::Vermelho);
+    EXPECT_EQ(janela.log.linhas()[1].texto, "Enviando Carregamento dos Pedidos");
+    EXPECT_EQ(janela.log.linhas()[2].cor, CorLog::Vermelho);
     EXPECT_EQ(services.pedidosToken(Servico::Pathfind), 1);
     // The token request was logged with the load as its key; nothing secret in it.
     const auto rows = logRows();
-    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows.size(), 2u);
     EXPECT_THAT(rows[0], StartsWith("Atualização Token INCLUSÃO | 301 | "));
-    EXPECT_TRUE(semSegredos(rows[0], kSenhasDemo));
-    EXPECT_TRUE(semSegredos(rows[0], {janela.estado.accessToken}));
-    // The points of interest stay open for the Pathfind sequence.
+    EXPECT_THAT(rows[1], StartsWith("Confirmação de Careregamento Pendente INCLUSÃO | 301 | "));
+    for (const auto& row : rows) {
+        EXPECT_TRUE(semSegredos(row, kSenhasDemo));
+        EXPECT_TRUE(semSegredos(row, {janela.estado.accessToken}));
+    }
+    // The points of interest stayed open for the Pathfind sequence.
     EXPECT_EQ(janela.Q_ValidaRotaMonitoramentoPOI.recordCount(), 2);
 
     // An earlier failure does not keep "Envia" out: it starts over.
     janela.log.limpar();
     EXPECT_EQ(janela.executaBotao(Botao::Envia), ResultadoBotao::Falhou);
-    EXPECT_EQ(janela.log.linhas().size(), 2u);
+    EXPECT_EQ(janela.log.linhas().size(), 4u);
 }
 
 TEST_F(OperacoesTest, LoadHeaderOfATrafegusLoad) {

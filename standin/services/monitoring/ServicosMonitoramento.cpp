@@ -27,7 +27,8 @@ bool aplicacaoValida(const std::string& codigo) {
 } // namespace
 
 ServicosMonitoramento::ServicosMonitoramento(ConfiguracaoMonitoramento configuracao)
-    : configuracao_(std::move(configuracao)) {}
+    : configuracao_(std::move(configuracao)), pathfind_(configuracao_.rotasPathfind),
+      trafegus_(configuracao_.cadastroTrafegus) {}
 
 int ServicosMonitoramento::pedidosToken(Servico servico) const {
     switch (servico) {
@@ -115,6 +116,8 @@ void ServicosMonitoramento::mount(httplib::Server& server) {
     };
     server.Get(kLoginTrafegus, loginTrafegus);
     server.Post(kLoginTrafegus, loginTrafegus);
+    pathfind_.mount(server, *this);
+    trafegus_.mount(server, *this);
 }
 
 } // namespace korva::services::monitoring

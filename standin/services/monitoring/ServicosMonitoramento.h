@@ -10,9 +10,13 @@
 //   GET|POST /trafegus/login    Trafegus check of the basic credentials and of the
 //                               X-App-Trafegus header (three digits) -> {"autenticado": true}
 //
+// The trip-release and trip-registration routes are in PathfindServico.h and TrafegusServico.h.
 // Wrong credentials get 401 with a JSON error; a malformed request 400. Issued tokens are
 // remembered (autorizado() checks a request's bearer token or basic login, for the services'
 // other endpoints) and token requests are counted, so a test can see a cached token reused.
+#include "PathfindServico.h"
+#include "TrafegusServico.h"
+
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -35,6 +39,8 @@ struct ConfiguracaoMonitoramento {
     Credenciais pathfind{"korva.integracao", "6f1c2a7e-54b3-4d8e-9a0f-3b2c1d4e5f60", "KORVA"};
     Credenciais trafegus{"korva.trafegus", "Tr4f3gus!", ""};
     Credenciais ravex{"korva.ravex", "R4vex@2024", ""};
+    ConfiguracaoPathfind rotasPathfind;
+    ConfiguracaoTrafegus cadastroTrafegus;
 };
 
 enum class Servico { Pathfind, Trafegus, Ravex };
@@ -58,6 +64,11 @@ public:
     // Ravex) or its basic login and application header (Trafegus).
     bool autorizado(Servico servico, const httplib::Request& request) const;
 
+    // The Pathfind trip-release routes (loading, release, check, revert).
+    PathfindServico& pathfind() { return pathfind_; }
+    // The Trafegus registers and trips.
+    TrafegusServico& trafegus() { return trafegus_; }
+
 private:
     std::string emiteToken(Servico servico);
 
@@ -68,6 +79,8 @@ private:
     mutable std::mutex mutex_;
     std::set<std::string> tokensPathfind_;
     std::set<std::string> tokensRavex_;
+    PathfindServico pathfind_;
+    TrafegusServico trafegus_;
 };
 
 } // namespace korva::services::monitoring

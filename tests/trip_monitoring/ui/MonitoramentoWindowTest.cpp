@@ -59,13 +59,25 @@ TEST_F(MonitoramentoWindowTest, ShowsTheLoadAndColoursTheProgressLines) {
 
     QTest::mouseClick(janela.btn_Envia, Qt::LeftButton);
     const auto lines = paneLines(*janela.memoRetorno);
-    ASSERT_EQ(lines.size(), 2u);
+    // The loading confirmation and the release request of the Pathfind sequence.
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0].text, "Integração Monitoramento de Viagens..");
     EXPECT_EQ(lines[0].colour, QColor(Qt::black));
     EXPECT_FALSE(lines[0].bold);
-    EXPECT_THAT(lines[1].text, HasSubstr("ainda não disponível"));
-    EXPECT_EQ(lines[1].colour, QColor(Qt::red));
-    EXPECT_TRUE(lines[1].bold);
+    EXPECT_EQ(lines[2].text, "Carregamento de Pedidos confirmado");
+    EXPECT_EQ(lines[2].colour, QColor(Qt::darkGreen));
+    EXPECT_TRUE(lines[2].bold);
+    EXPECT_THAT(lines[4].text, StartsWith("Liberação de Viagem enviada"));
+    EXPECT_TRUE(lines[4].bold);
+    EXPECT_EQ(janela.ultimoResultado(), ResultadoBotao::Concluido);
+
+    // A second "Envia" is refused by the validation: red and bold.
+    QTest::mouseClick(janela.btn_Envia, Qt::LeftButton);
+    const auto refused = paneLines(*janela.memoRetorno);
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused.back().text, "Viagem em Liberação, utilize a opção Resolve");
+    EXPECT_EQ(refused.back().colour, QColor(Qt::red));
+    EXPECT_TRUE(refused.back().bold);
     EXPECT_EQ(janela.ultimoResultado(), ResultadoBotao::Falhou);
     janela.close();
 }
@@ -105,8 +117,9 @@ TEST_F(MonitoramentoWindowTest, ASecondPressWhileAnOperationWaitsStartsNothing) 
     EXPECT_TRUE(dialogs->answers.empty());
     EXPECT_THAT(dialogs->log,
                 ElementsAre("warning: Atenção! Aguarde o término da operação em andamento."));
-    // One operation's lines only.
-    EXPECT_EQ(paneLines(*janela.memoRetorno).size(), 2u);
+    // One operation's lines only (the loading confirmation is not served: a failure, then the
+    // abort's line).
+    EXPECT_EQ(paneLines(*janela.memoRetorno).size(), 4u);
     EXPECT_TRUE(janela.btn_Envia->isEnabled());
     EXPECT_TRUE(janela.isVisible());
     EXPECT_TRUE(janela.close());
