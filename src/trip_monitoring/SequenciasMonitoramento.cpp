@@ -1,5 +1,9 @@
 #include "SequenciasMonitoramento.h"
 
+#include "RavexPedidos.h"
+#include "RavexRotas.h"
+#include "RavexVeiculo.h"
+
 #include <utility>
 #include <vector>
 
@@ -14,7 +18,11 @@ struct EntradaSequencia {
 
 // The sequences that exist, one line each.
 const std::vector<EntradaSequencia>& tabela() {
-    static const std::vector<EntradaSequencia> entradas = {};
+    static const std::vector<EntradaSequencia> entradas = {
+        {Sequencia::PedidosRavex, &ravex::enviaPedidos},
+        {Sequencia::RetornoRotasRavex, &ravex::retornoRotas},
+        {Sequencia::VeiculoRavex, &ravex::enviaVeiculo},
+    };
     return entradas;
 }
 
