@@ -2,6 +2,8 @@
 #include "Acoes.h"
 #include "routing_export/CargaInicial.h"
 #include "routing_export/LayoutRules.h"
+#include "trip_monitoring/MonitoramentoViagens.h"
+#include "trip_monitoring/RavexVeiculo.h"
 
 namespace korva::batch {
 
@@ -41,9 +43,17 @@ int acaoCargaInicial(ContextoAcao& contexto) {
                 return kFalha;
             if (carga.GerarCargaVeiculos(parametros, listas.qryVeiculos) ==
                 routing_export::CargaVeiculos::ParaMonitoramento) {
-                contexto.erros << "korva-rotas: under layout 4 the vehicles go to the "
-                                  "trip-monitoring window; korva-rotas does not send them\n";
-                return kFalha;
+                // "Envia Carga" of the monitoring window once per selected vehicle.
+                return operacaoRavex(contexto, [&](trip_monitoring::MonitoramentoViagens& janela) {
+                    bool semFalha = true;
+                    trip_monitoring::ravex::enviaVeiculosSelecionados(
+                        listas.qryVeiculos, [&](double codigo) {
+                            janela.vCodigoEquipamento = codigo;
+                            semFalha &= janela.executaBotao(trip_monitoring::Botao::EnviaCarga) !=
+                                        trip_monitoring::ResultadoBotao::Falhou;
+                        });
+                    return semFalha;
+                });
             }
         } else {
             auto abrirClientes = [&] {

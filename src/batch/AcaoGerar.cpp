@@ -69,7 +69,7 @@ int acaoGerar(ContextoAcao& contexto) {
     SessaoRotas& sessao = contexto.sessao;
     if (sessao.layout() == 4) {
         contexto.erros << "korva-rotas: under layout 4 (Ravex 2.0) \"Enviar\" hands the orders to "
-                          "the trip-monitoring window; korva-rotas does not send them\n";
+                          "the trip-monitoring window: use korva-rotas enviar\n";
         return kFalha;
     }
     const auto lista = listaPeloNome(contexto.opcoes.lista);

@@ -1,5 +1,6 @@
 // retorno [FILE]: "Processar Retorno" through the importer of the company's layout: the file of
-// a file layout, or under layout 2 the routes of the period from the Visilog web service.
+// a file layout, under layout 2 the routes of the period from the Visilog web service, under
+// layout 4 the routes Ravex planned (the trip monitoring window's return processing).
 #include "Acoes.h"
 #include "FormatSettings.h"
 #include "Formatos.h"
@@ -7,6 +8,7 @@
 #include "route_import/ImportacaoRoadnetRotas.h"
 #include "route_import/ImportacaoVisilogRotas.h"
 #include "route_import/RetornoRoteirizador.h"
+#include "trip_monitoring/MonitoramentoViagens.h"
 
 namespace korva::batch {
 namespace {
@@ -70,10 +72,15 @@ int acaoRetorno(ContextoAcao& contexto) {
         }
         return retornoVisilog(contexto);
     case ImportacaoRetorno::Ravex:
-        contexto.erros << "korva-rotas: layout " << sessao.layout()
-                       << " takes its routes from a web service, not from a file; korva-rotas "
-                          "imports PathFind and Roadnet files and the Visilog service\n";
-        return kFalha;
+        if (!contexto.opcoes.arquivo.empty()) {
+            contexto.erros << "korva-rotas: layout 4 takes its routes from Ravex; give no FILE\n";
+            return kUsoInvalido;
+        }
+        // The monitoring window's "Processa Retorno": the routes of its one-day window.
+        return operacaoRavex(contexto, [](trip_monitoring::MonitoramentoViagens& janela) {
+            return janela.executaBotao(trip_monitoring::Botao::ProcessaRetorno) !=
+                   trip_monitoring::ResultadoBotao::Falhou;
+        });
     }
     if (contexto.opcoes.arquivo.empty()) {
         contexto.erros << "korva-rotas: retorno needs the route FILE under layout "

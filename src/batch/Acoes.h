@@ -7,8 +7,13 @@
 #include "OpcoesRotas.h"
 #include "SessaoRotas.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
+
+namespace korva::trip_monitoring {
+class MonitoramentoViagens;
+} // namespace korva::trip_monitoring
 
 namespace korva::batch {
 
@@ -32,6 +37,12 @@ int acaoDetalhes(ContextoAcao& contexto);
 int acaoCrossDocking(ContextoAcao& contexto);
 int acaoCargaInicial(ContextoAcao& contexto);
 int acaoMonitoramento(ContextoAcao& contexto);
+int acaoEnviar(ContextoAcao& contexto);
+
+// Layout 4: the trip monitoring window of the company opened embedded; `pressiona` presses its
+// hidden buttons and says whether all ended without a failure line. Progress lines on saida.
+int operacaoRavex(ContextoAcao& contexto,
+                  const std::function<bool(trip_monitoring::MonitoramentoViagens&)>& pressiona);
 
 // The order list of a name of the command line (pendentes, inconsistentes, enviados,
 // roteirizados).

@@ -25,7 +25,11 @@ const char* const kAjudaRotas =
     "      \"Processar Retorno\" by the company's layout: PathFind or Roadnet with the route\n"
     "      FILE; Visilog (layout 2, no FILE) with the routes of the period from the Visilog\n"
     "      web service (KORVA_VISILOG_URL); prints the id of the return, or the\n"
-    "      inconsistencies of a refused import\n"
+    "      inconsistencies of a refused import; Ravex (layout 4, no FILE): the monitoring\n"
+    "      window's \"Processa Retorno\", progress lines as for monitoramento\n"
+    "  enviar --orders N,N|--all\n"
+    "      layout 4 (Ravex 2.0): \"Enviar\" on pending orders of the period: the monitoring\n"
+    "      window's \"Envia Pedidos\"; progress lines as for monitoramento\n"
     "  desfazer RETURN_ID\n"
     "      undoes a return of the company\n"
     "  detalhes RETURN_ID\n"
@@ -197,6 +201,12 @@ OpcoesRotas lerOpcoesRotas(const std::vector<std::string>& argumentos) {
         exigirUmDe(acao, opcoes.lista, {"pendentes", "enviados"});
         if (!temSelecao || opcaoSelecao == "--select")
             throw UsoInvalido("gerar needs --orders 1,2,3 or --all");
+        aceitaSelecao = true;
+    } else if (acao == "enviar") {
+        argumentosDaAcao(0);
+        opcoes.acao = Acao::Enviar;
+        if (!temSelecao || opcaoSelecao == "--select")
+            throw UsoInvalido("enviar needs --orders 1,2,3 or --all");
         aceitaSelecao = true;
     } else if (acao == "retorno") {
         // The file of a file layout; none under layout 2 (the Visilog web service).

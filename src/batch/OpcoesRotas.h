@@ -26,7 +26,8 @@ enum class Acao {
     Detalhes,
     CrossDocking,
     CargaInicial,
-    Monitoramento
+    Monitoramento,
+    Enviar
 };
 
 struct OpcoesRotas {

@@ -33,6 +33,8 @@ int acao(ContextoAcao& contexto) {
         return acaoCargaInicial(contexto);
     case Acao::Monitoramento:
         return acaoMonitoramento(contexto);
+    case Acao::Enviar:
+        return acaoEnviar(contexto);
     }
     return kUsoInvalido;
 }

@@ -194,7 +194,8 @@ ResultadoBotao MonitoramentoViagens::executaBotao(Botao botao) {
         estado.vJsonRetorno = cliente.segredos().mascarar(erro.what());
         cliente.exibirLog(estado.vJsonRetorno, CorLog::Preto);
         const std::string recurso =
-            botao == Botao::Envia ? estado.vRecurso : cliente.ultimoRecurso();
+            botao == Botao::Envia || botao == Botao::ProcessaRetorno ? estado.vRecurso
+                                                                     : cliente.ultimoRecurso();
         cliente.gravaLog({recurso, TipoLog::Inclusao, estado.vIdentificador, estado.vJsonRetorno,
                           estado.vJsonEnvio, chaveRomaneio(), estado.vStatusCode, vIdApi});
         return ResultadoBotao::Falhou;

@@ -62,6 +62,7 @@ public:
     double vSequencialItemPedido = 0;
     double vSequencialNota = 0;
     double vSequencialItemNota = 0;
+    double vCodigoEquipamento = 0; // "Envia Carga": the vehicle (CODIGO of the vehicle list)
     std::string vIdRota;
     std::string actionButton;
     std::string vForm;

@@ -2,6 +2,9 @@
 
 #include "Pathfind.h"
 #include "Trafegus.h"
+#include "RavexPedidos.h"
+#include "RavexRotas.h"
+#include "RavexVeiculo.h"
 
 #include <utility>
 #include <vector>
@@ -25,6 +28,9 @@ const std::vector<EntradaSequencia>& tabela() {
         {Sequencia::ViagemTrafegus, &trafegus::registraViagem},
         {Sequencia::EfetivaViagemTrafegus, &trafegus::efetivaViagem},
         {Sequencia::CancelaViagemTrafegus, &trafegus::cancelaViagem},
+        {Sequencia::PedidosRavex, &ravex::enviaPedidos},
+        {Sequencia::RetornoRotasRavex, &ravex::retornoRotas},
+        {Sequencia::VeiculoRavex, &ravex::enviaVeiculo},
     };
     return entradas;
 }

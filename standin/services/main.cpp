@@ -9,7 +9,9 @@
 #include "LoopbackServer.h"
 #include "fiscal/ServicoFiscal.h"
 #include "visilog/ServicoVisilog.h"
+#include "monitoring/RavexServico.h"
 #include "monitoring/ServicosMonitoramento.h"
+#include "planner/CadastroBanco.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -33,6 +35,11 @@ constexpr const char* kUso =
     "                                   pedidos enviados da empresa 2 na base --db\n"
     "  POST /pathfind/auth/login        login Pathfind (JSON operationCode, userCode, uuid)\n"
     "  POST /ravex/token                token Ravex (grant_type=password, username, password)\n"
+    "  /ravex/api/...                   Ravex 2.0: grupos de referência, estados, cidades,\n"
+    "                                   pontos de referência, produtos, pedidos e itens, tipos\n"
+    "                                   de veículo, transportadoras, veículos, e rotas\n"
+    "                                   planejadas sobre os pedidos recebidos (ids já gravados\n"
+    "                                   na base --db são conhecidos)\n"
     "  GET|POST /trafegus/login         verificação do login Trafegus (autenticação básica e\n"
     "                                   cabeçalho X-App-Trafegus)\n"
     "                                   (credenciais: as do registro de integração da demo)\n"
@@ -116,6 +123,10 @@ int main(int argc, char** argv) {
         servicoVisilog.mount(server);
         korva::services::monitoring::ServicosMonitoramento monitoramento;
         monitoramento.mount(server);
+        korva::services::monitoring::RavexServico ravex(monitoramento);
+        if (!opcoes.db.empty())
+            ravex.carregaIdsDoBanco(korva::planner::Banco(opcoes.db, "KORVA").database());
+        ravex.mount(server);
         korva::services::LoopbackServer listening(server, opcoes.host, opcoes.port);
         std::cout << "korva-services escutando em " << listening.address() << std::endl;
 

@@ -8,6 +8,8 @@ MonitoramentoFixture::MonitoramentoFixture() {
     dialogs = scripted.get();
     previousDialogs_ = setDialogs(std::move(scripted));
     services.mount(server);
+    ravex.mount(server);
+    ravex.carregaIdsDoBanco(database);
     listening = std::make_unique<services::LoopbackServer>(server);
     rawExec("UPDATE KORVA_MAT.INTEGRACAO_API SET URL = REPLACE(URL, '127.0.0.1:8790', "
             "'127.0.0.1:" +

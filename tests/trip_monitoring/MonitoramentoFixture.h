@@ -3,6 +3,7 @@
 // stand-ins (korva-services' code) on a free loopback port with the demo registry pointed at
 // them, and a scripted dialogs service. Plain-SQLite helpers arrange rows and read the effects.
 #include "LoopbackServer.h"
+#include "RavexServico.h"
 #include "ServicosMonitoramento.h"
 #include "db/Database.h"
 #include "dialogs/ScriptedDialogs.h"
@@ -47,6 +48,7 @@ protected:
     korva::test::DemoDatabase demo;
     db::Database database;
     services::monitoring::ServicosMonitoramento services;
+    services::monitoring::RavexServico ravex{services};
     httplib::Server server;
     std::unique_ptr<services::LoopbackServer> listening;
     ScriptedDialogs* dialogs = nullptr;

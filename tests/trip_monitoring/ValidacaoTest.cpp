@@ -352,8 +352,8 @@ TEST_F(OperacoesTest, RavexOnlyOperationsRefuseAnotherLayout) {
     ravex.vCodigoEmpresa = 4;
     ravex.FormShow();
     EXPECT_FALSE(ravex.Q_Romaneio.active()); // "X" outside invoicing shows no load
-    EXPECT_EQ(ravex.executaBotao(Botao::ProcessaRetorno), ResultadoBotao::Falhou);
-    EXPECT_THAT(redLines(ravex.log).at(0), HasSubstr("retorno das rotas (Ravex)"));
+    EXPECT_EQ(ravex.executaBotao(Botao::CancelarRotas), ResultadoBotao::Falhou);
+    EXPECT_THAT(redLines(ravex.log).at(0), HasSubstr("cancelamento de rotas (Ravex)"));
 }
 
 TEST_F(OperacoesTest, AnEscapedErrorIsShownAndLoggedUnderTheLastResource) {

@@ -8,6 +8,8 @@
 #include "routing_export/CargaInicial.h"
 #include "routing_export/ExportacaoRemessa.h"
 #include "ui/BusyGuard.h"
+#include "trip_monitoring/RavexVeiculo.h"
+#include "trip_monitoring/ui/U_IntegracaoMonitoramentoViagens.h"
 #include "ui/DataGrid.h"
 
 #include <QDateEdit>
@@ -41,6 +43,13 @@ struct AcaoRemessa {
 korva::DateTime dia(const QDateEdit* editor) {
     const QDate date = editor->date();
     return korva::DateTime::fromDate(date.year(), date.month(), date.day());
+}
+
+// Layout 4: the monitoring window, embedded, sends the orders of key 1 ("Envia Pedidos").
+void EnviarPedidosMonitoramento(korva::db::Database& database, int empresa, QWidget* parent) {
+    korva::trip_monitoring::ui::abreMonitoramentoEmbutido(
+        database, empresa, parent,
+        [](TF_IntegracaoMonitoramentoViagens& janela) { janela.btnEnviaPedidosClick(); });
 }
 
 } // namespace
@@ -120,8 +129,12 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
         }
         // Layout 4: the ticked pending orders go under key 1 for the monitoring service, whose
         // window takes them from there.
-        if (MarcarPedidosSelecionados(Q_Pedidos) < 1)
+        if (MarcarPedidosSelecionados(Q_Pedidos) < 1) {
             korva::dialogs().message(korva::MessageKind::Warning, kSelecioneUmPedido);
+            return;
+        }
+        EnviarPedidosMonitoramento(dataModule_.Database1, empresaRemessa(), this);
+        B_LocalizarClick();
     } catch (const ExecucaoAbortada&) {
         // The step told the user why.
     }
@@ -145,8 +158,24 @@ void TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick() {
     try {
         // Under layout 4 the ticked vehicles stay under key 2 for the monitoring service,
         // whose window takes them from there.
-        carga.GerarCargaVeiculos(ParametrosRemessa::ler(Q_Parametros, empresaRemessa()),
-                                 qryVeiculos);
+        if (carga.GerarCargaVeiculos(ParametrosRemessa::ler(Q_Parametros, empresaRemessa()),
+                                     qryVeiculos) ==
+            korva::routing_export::CargaVeiculos::ParaMonitoramento) {
+            progress().hidePanel();
+            // "Envia Carga" once per selected vehicle, then the list shows their Ravex ids.
+            korva::trip_monitoring::ui::abreMonitoramentoEmbutido(
+                dataModule_.Database1, empresaRemessa(), this,
+                [this](TF_IntegracaoMonitoramentoViagens& janela) {
+                    korva::trip_monitoring::ravex::enviaVeiculosSelecionados(
+                        qryVeiculos, [&janela](double codigo) {
+                            janela.core().vCodigoEquipamento = codigo;
+                            janela.btnEnviaCargaClick();
+                        });
+                });
+            qryVeiculos.close();
+            qryVeiculos.open();
+            cxGridVeiculos->refresh();
+        }
     } catch (const ExecucaoAbortada&) {
     }
 }

@@ -9,6 +9,7 @@
 #include "route_import/ui/U_ImportacaoRoadnetRotas.h"
 #include "route_import/ui/U_ImportacaoVisilogRotas.h"
 #include "route_import/ui/U_RoteirizadosDetalhes.h"
+#include "trip_monitoring/ui/U_IntegracaoMonitoramentoViagens.h"
 #include "ui/DataGrid.h"
 
 #include <QComboBox>
@@ -56,7 +57,11 @@ void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
         processaRetornoVisilog(static_cast<int>(empresa));
         break;
     case ImportacaoRetorno::Ravex:
-        // Layout 4: the trip-monitoring window's return processing is opened here.
+        // Layout 4: the monitoring window, embedded, imports the routes Ravex planned.
+        korva::trip_monitoring::ui::abreMonitoramentoEmbutido(
+            dataModule_.Database1, static_cast<int>(empresa), this,
+            [](TF_IntegracaoMonitoramentoViagens& janela) { janela.btnProcessaRetornoClick(); });
+        reabreRetornos();
         break;
     case ImportacaoRetorno::Nenhuma:
         break;

@@ -7,6 +7,7 @@
 #include "routing_export/CargaInicial.h"
 #include "routing_export/ExportacaoRemessa.h"
 #include "ui/BusyGuard.h"
+#include "trip_monitoring/ui/U_IntegracaoMonitoramentoViagens.h"
 #include "ui/DataGrid.h"
 
 #include <QDate>
@@ -15,6 +16,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
@@ -180,8 +182,17 @@ TEST_F(WindowExportTest, EnviarCollectsTheTickedPendingOrdersOrWarns) {
               Lines{"warning: É necessário selecionar ao menos um pedido. Por favor verifique."});
     tick(*form->cxGridPendentes, {4001, 4002});
     dialogs->log.clear();
+    // The monitoring window then sends them (WindowRavexTest); here no service answers, and
+    // the window says so in its log.
+    rawExec("UPDATE KORVA_MAT.INTEGRACAO_API SET URL = 'http://127.0.0.1:9/ravex'");
+    std::string mostrado;
+    korva::trip_monitoring::ui::ExibicaoMonitoramento modo(
+        [&](TF_IntegracaoMonitoramentoViagens& j) {
+            mostrado = j.memoRetorno->toPlainText().toStdString();
+        });
     form->B_Gerar->click();
     EXPECT_TRUE(dialogs->log.empty());
+    EXPECT_NE(mostrado.find("Erro ao executar"), std::string::npos) << mostrado;
     EXPECT_EQ(rawText("SELECT GROUP_CONCAT(NUMERO, ' ') FROM (SELECT NUMERO FROM "
                       "KORVA.CLAUSULA_IN WHERE CHAVE = 1 ORDER BY NUMERO)"),
               "4001 4002");

@@ -132,8 +132,9 @@ TEST_F(MonitoramentoWindowTest, EmbeddedUseHidesBothPanelsAndShowsTheLogModally)
         EXPECT_FALSE(janela.pnlRomaneio->isVisible());
         EXPECT_FALSE(janela.pnlOperacoes->isVisible());
         const auto lines = paneLines(*janela.memoRetorno);
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_THAT(lines[0].text, HasSubstr("retorno das rotas (Ravex)"));
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].text, "Localizando Rotas");
+        EXPECT_EQ(lines[1].text, "Nenhuma Roteirização Disponível...");
     });
     ui::abreMonitoramentoEmbutido(database, 4, nullptr, [](TF_IntegracaoMonitoramentoViagens& j) {
         EXPECT_EQ(j.core().vIdApi, kApiRavex);
