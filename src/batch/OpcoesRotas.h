@@ -22,6 +22,7 @@ enum class Acao { Listar, Gerar, Retorno, Desfazer, Detalhes, CrossDocking, Carg
 
 struct OpcoesRotas {
     std::string banco;
+    std::string odbc; // ODBC connection string, instead of banco
     std::string usuario = "KORVA";
     int empresa = 0;
     std::optional<DateTime> dataInicial;

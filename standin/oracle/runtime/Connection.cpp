@@ -43,14 +43,7 @@ sqlite3_stmt* keptStatement(sqlite3* db, const std::string& sql) {
     return state ? state->keptStatement(sql) : nullptr;
 }
 
-Connection::Connection(const std::string& path, const std::string& user) {
-    sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> owner(db, sqlite3_close_v2);
-    if (rc != SQLITE_OK)
-        throw Error("cannot open database " + path + ": " +
-                    (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+void openStorage(sqlite3* db, const std::string& path) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     const bool inMemory = path == ":memory:" || path.empty();
@@ -61,6 +54,17 @@ Connection::Connection(const std::string& path, const std::string& user) {
     for (std::string_view schema : kSchemas)
         detail::execute(db, ("PRAGMA " + std::string(schema) + ".journal_mode = DELETE").c_str());
     detail::execute(db, "PRAGMA foreign_keys = ON");
+}
+
+Connection::Connection(const std::string& path, const std::string& user) {
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> owner(db, sqlite3_close_v2);
+    if (rc != SQLITE_OK)
+        throw Error("cannot open database " + path + ": " +
+                    (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    openStorage(db, path);
     install(db, user);
     // This object finalizes the statements before it closes the handle, so they may be kept.
     detail::findState(db)->keepStatements();

@@ -17,6 +17,10 @@ void createDatabase(const std::string& path, bool withDemoData = true);
 // connection opened by oracle::Connection. Idempotent.
 void installRoutines(sqlite3* db);
 
+// What the ERP's login does for its session: the Brazilian NLS settings and the user's default
+// company (when the user is registered and has one). Needs installRoutines() first.
+void logIn(sqlite3* db);
+
 // A connection to a stand-in database as the host program opens it: schemas attached, session
 // and functions installed, routines registered. Owns the connection.
 class HostDatabase {

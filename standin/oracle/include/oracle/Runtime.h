@@ -115,6 +115,11 @@ private:
 // ("<path>.<schema in lower case>") and the sequence counters ("<path>.sequences").
 std::vector<std::string> databaseFiles(const std::string& path);
 
+// Prepares an open connection to the main file at path as Connection does before install():
+// the schema files attached beside it, the journal mode, foreign keys and a busy time-out. Used
+// by the loadable extension on a connection that an ODBC driver opened.
+void openStorage(sqlite3* db, const std::string& path);
+
 // Registers the session and every ora_ function on an open connection whose schemas are
 // attached (Connection does this itself). Idempotent.
 void install(sqlite3* db, const std::string& user);
@@ -146,5 +151,7 @@ sqlite3_stmt* keptStatement(sqlite3* db, const std::string& sql);
 // (unique), ORA-01400 (NOT NULL), ORA-02291/ORA-02292 (foreign key); missing tables ORA-00942;
 // messages already starting with "ORA-" pass unchanged.
 std::string oracleMessage(sqlite3* db, int resultCode);
+// The same for a SQLite message that reached the caller as text (through an ODBC driver).
+std::string oracleMessage(sqlite3* db, int resultCode, const std::string& message);
 
 } // namespace oracle
