@@ -79,8 +79,10 @@ std::optional<bool> transactionEnd(std::string_view sql) {
 std::string dbmsNameOf(SQLHDBC connection) {
     SQLCHAR name[256] = {};
     SQLSMALLINT length = 0;
-    checkOdbc(SQLGetInfo(connection, SQL_DBMS_NAME, name, sizeof name, &length), SQL_HANDLE_DBC,
-              connection);
+    const SQLRETURN rc = SQLGetInfo(connection, SQL_DBMS_NAME, name, sizeof name, &length);
+    if (rc == SQL_INVALID_HANDLE)
+        throw DatabaseError("Invalid database handle: not an ODBC connection");
+    checkOdbc(rc, SQL_HANDLE_DBC, connection);
     return reinterpret_cast<const char*>(name);
 }
 
