@@ -5,9 +5,11 @@
 // driven through the raw API (the floor; no files are written there). Each side works on its own
 // copy of the data, so both insert the status rows in the first iteration and update them later.
 // Prints both times (wall clock and process CPU) and their ratio; the CPU ratio must stay at most 3
-// (the benchmark is marked as an error otherwise). Disk flushes are off on both sides.
+// (the benchmark is marked as an error otherwise). Disk flushes are off on both sides, and the
+// output says so: the user's path, durable commits included, is measured by bench/userpath.
 #include "RotinasBanco.h"
 #include "TestSupport.h"
+#include "VolumeOrders.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "dialogs/ScriptedDialogs.h"
@@ -46,7 +48,8 @@ constexpr double kRatioLimit = 3.0;
 
 void exec(sqlite3* db, const std::string& sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (sqlite3_exec(db, oracle::storageSql(sql).c_str(), nullptr, nullptr, &message) !=
+        SQLITE_OK) {
         const std::string text = message ? message : "error";
         sqlite3_free(message);
         throw std::runtime_error(text);
@@ -59,30 +62,7 @@ void exec(sqlite3* db, const std::string& sql) {
 struct VolumeDatabase {
     VolumeDatabase() {
         sqlite3* db = demo.handle();
-        exec(db, "BEGIN");
-        exec(db, "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < " +
-                     std::to_string(kOrders) +
-                     ") INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO,"
-                     " CODIGO_EMPRESA, CODIGO_CLIENTE, CODIGO_REPRESENTANTE,"
-                     " SEQUENCIAL_CATEGORIA_PEDIDO, FECHADO, SITUACAO, DATA_EMISSAO,"
-                     " DATA_ENTREGA, OBSERVACAO_PEDIDO)"
-                     " SELECT 1000000 + I, 1000000 + I, 3, 101 + I % 8, 1 + I % 3, 1, 1, 'L',"
-                     " datetime('now', 'localtime', 'start of day', '-1 days', '+9 hours'),"
-                     " datetime('now', 'localtime', 'start of day', '+1 days'),"
-                     " 'Pedido de volume ' || I FROM N");
-        exec(db, "INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO,"
-                 " SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO, TIPO_UNIDADE_MEDIDA,"
-                 " PESO_MEDIO_ESTOQUE, EXPEDIDO, MODO_EMBARQUE)"
-                 " SELECT P.SEQUENCIAL_PEDIDO * 10 + PR.SEQUENCIAL_PRODUTO, P.SEQUENCIAL_PEDIDO,"
-                 " PR.SEQUENCIAL_PRODUTO, 1 + P.SEQUENCIAL_PEDIDO % 40, PR.PRECO_VENDA,"
-                 " CASE WHEN PR.CODIGO_UNIDADE_MEDIDA = 'KG' THEN 'P' ELSE 'U' END,"
-                 " CASE WHEN PR.CODIGO_UNIDADE_MEDIDA = 'KG' THEN PR.PESO_LIQUIDO END, 0, 'N'"
-                 " FROM KORVA_VEN.PEDIDO P, KORVA_VEN.PRODUTO PR"
-                 " WHERE P.SEQUENCIAL_PEDIDO > 1000000 AND PR.SEQUENCIAL_PRODUTO IN (1, 2, 3, 4,"
-                 " 8)");
-        exec(db, "UPDATE KORVA_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = '" +
-                     (folder.path() / "export").string() + "' WHERE CODIGO_EMPRESA = 3");
-        exec(db, "COMMIT");
+        korva::test::addPendingOrders(db, kOrders, kCompany, (folder.path() / "export").string());
         // Both sides commit every statement (the host's automatic commit); the disk flushes of
         // those commits would dwarf the work compared here, so neither side waits for them.
         std::vector<std::string> schemas;
@@ -110,8 +90,8 @@ public:
             return;
         }
         sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v3(db, translation_.sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw,
-                               nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v3(db, oracle::storageSql(translation_.sql).c_str(), -1,
+                               SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(db));
         statement_.reset(raw);
     }
@@ -291,7 +271,8 @@ void BM_Export_PathFind(benchmark::State& state) {
         state.counters["ratio"] = ratio;
         std::printf("Export of %zu orders (layout 3): %.3f s (CPU %.3f s); the same statements "
                     "on SQLite: %.3f s (CPU %.3f s); CPU ratio %.2f (limit %.2f), wall-clock "
-                    "ratio %.2f\n",
+                    "ratio %.2f. Disk flushes off on both sides (synchronous=OFF): the CPU work "
+                    "only; the user's path with durable commits is korva_userpath_bench\n",
                     exportRun.rows.size(), exportSeconds / iterations, exportCpu / iterations,
                     floorSeconds / iterations, floorCpu / iterations, ratio, kRatioLimit,
                     exportSeconds / floorSeconds);

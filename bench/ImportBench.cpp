@@ -34,7 +34,8 @@ constexpr double kLimite = 3.0;
 
 void exec(sqlite3* db, const std::string& sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (sqlite3_exec(db, oracle::storageSql(sql).c_str(), nullptr, nullptr, &message) !=
+        SQLITE_OK) {
         const std::string text = message ? message : "error";
         sqlite3_free(message);
         throw std::runtime_error(text);
@@ -96,8 +97,8 @@ public:
             block_ = std::make_unique<oracle::PreparedBlock>(db, translation_.block);
             return;
         }
-        if (sqlite3_prepare_v3(db, translation_.sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT,
-                               &statement_, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v3(db, oracle::storageSql(translation_.sql).c_str(), -1,
+                               SQLITE_PREPARE_PERSISTENT, &statement_, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(db));
     }
     ~Bruto() { sqlite3_finalize(statement_); }
@@ -445,9 +446,11 @@ void BM_ImportPathFind_250x20(benchmark::State& state) {
     state.counters["import_s"] = importacao;
     state.counters["floor_s"] = piso;
     state.counters["ratio"] = razao;
-    std::printf("PathFind import of %d routes x %d deliveries: %.3f s CPU; SQLite floor %.3f s; "
-                "ratio %.2f (limit %.2f)\n",
-                kRotas, kEntregas, importacao, piso, razao, kLimite);
+    std::printf(
+        "PathFind import of %d routes x %d deliveries: %.3f s CPU; SQLite floor %.3f s; "
+        "ratio %.2f (limit %.2f). CPU time only, the waits for the disk are not counted; the "
+        "user's path with durable commits is korva_userpath_bench\n",
+        kRotas, kEntregas, importacao, piso, razao, kLimite);
     if (razao > kLimite)
         state.SkipWithError("the import is more than 3 times its SQLite floor");
 }

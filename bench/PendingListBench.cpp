@@ -33,7 +33,8 @@ constexpr int kDemoPendingOrders = 6; // the PathFind company's own pending orde
 
 void exec(sqlite3* db, const std::string& sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (sqlite3_exec(db, oracle::storageSql(sql).c_str(), nullptr, nullptr, &message) !=
+        SQLITE_OK) {
         const std::string text = message ? message : "error";
         sqlite3_free(message);
         throw std::runtime_error(text);

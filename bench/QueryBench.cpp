@@ -53,8 +53,8 @@ void BM_RawSqlite(benchmark::State& state) {
     const oracle::SqliteCatalog catalog(db);
     const oracle::Translation translation = oracle::translate(kSql, catalog);
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v3(db, translation.sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v3(db, oracle::storageSql(translation.sql).c_str(), -1,
+                           SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(db));
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw,
                                                                                sqlite3_finalize);

@@ -1,6 +1,6 @@
 /* The host contract of the routing integration plug-in: the three functions the host calls, in
- * this order (and Ex_F_PesquisaGlobal5, a lookup dialog the host may open between DBSync and
- * LibExit):
+ * this order (and Ex_F_PesquisaGlobal5, a lookup dialog, and Ex_F_MonitoramentoViagens, the trip
+ * monitoring window of one load, which the host may open between DBSync and LibExit):
  *
  *   1. load the library (its start-up runs: data module, format settings, dialogs service);
  *   2. DBSync(..., &connection, ...) once, after writing its "*BDE*" parameter rows into
@@ -93,12 +93,26 @@ typedef struct PesquisaGlobal5Params {
 KORVA_EXPORT int32_t KORVA_CALL Ex_F_PesquisaGlobal5(const PesquisaGlobal5Params* params,
                                                      char* result, int32_t resultSize);
 
+/* Opens the trip monitoring window "Integração Monitoramento de Viagens" modally for one
+ * delivery load (romaneio) of the company, in the session handed over by DBSync. The company's
+ * monitoring layout (sales parameter LAYOUT_INTEGRACAO: Pathfind, Trafegus or Ravex) decides
+ * what its buttons "Envia", "Resolve" and "Cancela" do; the user reads the progress log and
+ * closes the window. context is NULL or "" for none, or "Faturamento" when the host's invoicing
+ * opens it (under Ravex the load is then shown too). Texts are UTF-8.
+ *
+ * Returns 1 when the window was shown (and closed by the user); -1 when it could not run (a
+ * load that is not the company's, an unknown context, a call before the library is ready or
+ * after LibExit): the failure was shown to the user. */
+KORVA_EXPORT int32_t KORVA_CALL Ex_F_MonitoramentoViagens(int32_t company, double load,
+                                                          const char* context);
+
 /* The exports' types, for a host that resolves them by name. */
 typedef void(KORVA_CALL* DBSyncFunction)(void*, const HostConnection*, void*);
 typedef void(KORVA_CALL* Ex_F_IntegracaoPedidosRoteirizacaoFunction)(void*, unsigned char);
 typedef void(KORVA_CALL* LibExitFunction)(void);
 typedef int32_t(KORVA_CALL* Ex_F_PesquisaGlobal5Function)(const PesquisaGlobal5Params*, char*,
                                                           int32_t);
+typedef int32_t(KORVA_CALL* Ex_F_MonitoramentoViagensFunction)(int32_t, double, const char*);
 
 #ifdef __cplusplus
 }

@@ -31,6 +31,7 @@ int acaoDesfazer(ContextoAcao& contexto);
 int acaoDetalhes(ContextoAcao& contexto);
 int acaoCrossDocking(ContextoAcao& contexto);
 int acaoCargaInicial(ContextoAcao& contexto);
+int acaoMonitoramento(ContextoAcao& contexto);
 
 // The order list of a name of the command line (pendentes, inconsistentes, enviados,
 // roteirizados).

@@ -36,6 +36,11 @@ const char* const kAjudaRotas =
     "  carga-inicial produtos|veiculos|clientes [--select KEYS|--all]\n"
     "      \"Gerar Carga\": product groups (KEYS: group codes), vehicles (KEYS: equipment\n"
     "      codes), or every client invoiced in the period\n"
+    "  monitoramento LOAD envia|resolve|cancela [--context Faturamento]\n"
+    "      the trip monitoring window's \"Envia\", \"Resolve\" or \"Cancela\" for a load of\n"
+    "      the company, by its monitoring layout (Pathfind, Trafegus, Ravex); each progress\n"
+    "      line is printed on standard output as \"progress: text\", \"success: text\",\n"
+    "      \"failure: text\" or \"notice: text\"; exit 1 when a failure line was written\n"
     "\n"
     "Options:\n"
     "  --db DB          the stand-in database file (or --odbc)\n"
@@ -47,6 +52,7 @@ const char* const kAjudaRotas =
     "                   days to the server's day (for carga-inicial clientes: minus 360 days)\n"
     "  --format F       table (default), csv or json, for lists, details and inconsistencies\n"
     "  --no             answer No to every question (default: Yes)\n"
+    "  --context TEXT   monitoramento: the opener's context (Faturamento: opened from invoicing)\n"
     "  --help           this text\n"
     "\n"
     "Every message box is printed on standard error as one line \"kind: text\" (kinds:\n"
@@ -110,6 +116,7 @@ OpcoesRotas lerOpcoesRotas(const std::vector<std::string>& argumentos) {
     bool temEmpresa = false;
     bool temFormato = false;
     bool temSelecao = false;
+    bool temContexto = false;
     std::string opcaoSelecao;
     for (std::size_t i = 0; i < argumentos.size(); ++i) {
         const std::string& arg = argumentos[i];
@@ -141,6 +148,10 @@ OpcoesRotas lerOpcoesRotas(const std::vector<std::string>& argumentos) {
                              : formato == "csv" ? Formato::Csv
                                                 : Formato::Json;
             temFormato = true;
+        } else if (arg == "--context") {
+            opcoes.contexto = valor();
+            exigirUmDe(arg, opcoes.contexto, {"Faturamento"});
+            temContexto = true;
         } else if (arg == "--no") {
             opcoes.responderNao = true;
         } else if (arg == "--orders" || arg == "--select") {
@@ -229,9 +240,17 @@ OpcoesRotas lerOpcoesRotas(const std::vector<std::string>& argumentos) {
             throw UsoInvalido("carga-inicial " + opcoes.lista + " needs --select KEYS or --all");
         }
         aceitaSelecao = true;
+    } else if (acao == "monitoramento") {
+        argumentosDaAcao(2);
+        opcoes.acao = Acao::Monitoramento;
+        opcoes.romaneio = numero(acao, posicionais[1]);
+        opcoes.operacao = posicionais[2];
+        exigirUmDe(acao, opcoes.operacao, {"envia", "resolve", "cancela"});
     } else {
         throw UsoInvalido("unknown action " + acao);
     }
+    if (temContexto && opcoes.acao != Acao::Monitoramento)
+        throw UsoInvalido("--context applies to monitoramento only");
     if (temFormato && !aceitaFormato)
         throw UsoInvalido(acao + " prints no list; --format does not apply");
     if (temSelecao && !aceitaSelecao)

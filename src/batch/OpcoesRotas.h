@@ -18,7 +18,16 @@ public:
 
 enum class Formato { Tabela, Csv, Json };
 
-enum class Acao { Listar, Gerar, Retorno, Desfazer, Detalhes, CrossDocking, CargaInicial };
+enum class Acao {
+    Listar,
+    Gerar,
+    Retorno,
+    Desfazer,
+    Detalhes,
+    CrossDocking,
+    CargaInicial,
+    Monitoramento
+};
 
 struct OpcoesRotas {
     std::string banco;
@@ -37,7 +46,9 @@ struct OpcoesRotas {
     std::string lista;
     std::string arquivo;              // retorno
     double idRetorno = 0;             // desfazer, detalhes, crossdocking
-    double romaneio = 0;              // crossdocking
+    double romaneio = 0;              // crossdocking, monitoramento
+    std::string operacao;             // monitoramento: envia|resolve|cancela
+    std::string contexto;             // monitoramento --context (Faturamento)
     bool ligar = false;               // crossdocking on|off
     std::vector<double> selecionados; // --orders / --select
     bool todos = false;               // --all

@@ -31,6 +31,8 @@ int acao(ContextoAcao& contexto) {
         return acaoCrossDocking(contexto);
     case Acao::CargaInicial:
         return acaoCargaInicial(contexto);
+    case Acao::Monitoramento:
+        return acaoMonitoramento(contexto);
     }
     return kUsoInvalido;
 }

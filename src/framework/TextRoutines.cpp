@@ -1,4 +1,5 @@
 #include "TextRoutines.h"
+#include "SystemMessages.h"
 
 #include "Errors.h"
 #include "FormatSettings.h"
@@ -135,6 +136,37 @@ std::optional<char> plainLetter(char32_t c) {
     return std::nullopt;
 }
 
+// Whether the export files' code page (Windows-1252) has the character.
+bool inWindows1252(char32_t c) {
+    constexpr char32_t kHigh[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x017D, 0x2018,
+                                  0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC,
+                                  0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+    return c < 0x80 || (c >= 0xA0 && c <= 0xFF) ||
+           std::find(std::begin(kHigh), std::end(kHigh), c) != std::end(kHigh);
+}
+
+// A letter outside the code page as its base letter ('ő' -> 'o', 'Ł' -> 'L'): the Latin letters
+// of Central European and other Latin-script names (Latin Extended-A); anything else none.
+std::optional<char> baseLetter(char32_t c) {
+    static constexpr std::string_view kLatinExtendedA = "AaAaAaCcCcCcCcDd"
+                                                        "DdEeEeEeEeEeGgGg"
+                                                        "GgGgHhHhIiIiIiIi"
+                                                        "Ii??JjKk?LlLlLlL"
+                                                        "lLlNnNnNnn??OoOo"
+                                                        "Oo??RrRrRrSsSsSs"
+                                                        "??TtTtTtUuUuUuUu"
+                                                        "UuUuWwYy?ZzZz??s";
+    static_assert(kLatinExtendedA.size() == 0x80);
+    if (c < 0x100 || c >= 0x180 || kLatinExtendedA[c - 0x100] == '?')
+        return std::nullopt;
+    return kLatinExtendedA[c - 0x100];
+}
+
+bool isControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
 void requireOneCharacter(std::string_view text) {
     std::size_t pos = 0;
     if (text.empty() || !utf8::next(text, pos) || pos != text.size())
@@ -230,7 +262,26 @@ std::string NormalizaTexto(std::string_view value, bool removeSpecial) {
         }
         if (const auto plain = plainLetter(*c))
             out += *plain;
-        else if (!(removeSpecial && isSpecial(*c)))
+        else if (removeSpecial && isSpecial(*c))
+            continue;
+        else if (inWindows1252(*c))
+            out.append(value.substr(start, pos - start));
+        else
+            out += baseLetter(*c).value_or('?');
+    }
+    return out;
+}
+
+std::string TextoRegistro(std::string_view value, std::string_view separadores) {
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t pos = 0; pos < value.size();) {
+        const std::size_t start = pos;
+        const auto c = utf8::next(value, pos);
+        if (c && (isControl(*c) ||
+                  (*c < 0x80 && separadores.find(static_cast<char>(*c)) != std::string_view::npos)))
+            out += ' ';
+        else
             out.append(value.substr(start, pos - start));
     }
     return out;
@@ -262,7 +313,7 @@ std::filesystem::path CaminhoArquivoExportacao(const std::filesystem::path& fold
     fs::create_directories(folder, error);
     if (error || !fs::is_directory(folder))
         throw Error("Não foi possível criar a pasta \"" + folder.string() + "\"" +
-                    (error ? ": " + error.message() : std::string()) + ".");
+                    (error ? ": " + MensagemSistema(error) : std::string(".")));
     while (!stem.empty() && (stem.front() == '\\' || stem.front() == '/'))
         stem.remove_prefix(1);
     const std::string base = std::string(stem) + "-" + TrocaCaractere(dateToStr(date), "/", "-");

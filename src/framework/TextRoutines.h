@@ -51,9 +51,17 @@ std::string Espacos(int count);
 std::string TrocaCaractere(std::string_view text, std::string_view from, std::string_view to);
 
 // Replaces the accented letters of the writers' list by their plain letters (other accented
-// letters, such as 'ê', stay) and, when `removeSpecial` is set, deletes the 46 special
+// letters of the export files' code page, such as 'ê', stay; a letter outside it becomes its base
+// letter, anything else outside it '?') and, when `removeSpecial` is set, deletes the 46 special
 // characters that the planners do not accept.
 std::string NormalizaTexto(std::string_view value, bool removeSpecial);
+
+// The text of a field or line of an export record: every control character (CR, LF, TAB, the
+// other C0 and C1 controls, DEL, the Unicode line and paragraph separators) and every ASCII
+// character of `separadores` (a delimited format's field separator: the formats have no
+// quoting) becomes a blank, so that a value never splits its record or shifts its columns. The
+// length in characters stays.
+std::string TextoRegistro(std::string_view value, std::string_view separadores = {});
 
 // Replaces every occurrence of oldPart, scanning left to right, case-sensitively; the inserted
 // text is never searched again. An empty oldPart leaves the text as it is.

@@ -1,10 +1,10 @@
 #include "Windows1252.h"
+#include "SystemMessages.h"
 
 #include "Errors.h"
 #include "TextRoutines.h"
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 namespace korva {
@@ -28,7 +28,7 @@ std::optional<unsigned char> encode(char32_t c) {
 }
 
 std::string systemReason(int error) {
-    return std::strerror(error);
+    return MensagemSistema(error);
 }
 
 } // namespace
@@ -62,25 +62,28 @@ ExportFileWriter::ExportFileWriter(std::filesystem::path path) : path_(std::move
     errno = 0;
     file_.reset(std::fopen(path_.c_str(), "wbx"));
     if (!file_)
-        throw Error("Cannot create file \"" + path_.string() + "\". " + systemReason(errno));
+        throw Error("Não foi possível criar o arquivo \"" + path_.string() + "\". " +
+                    systemReason(errno));
 }
 
 ExportFileWriter::~ExportFileWriter() = default;
 
 void ExportFileWriter::writeBytes(std::string_view bytes) {
     if (!file_)
-        throw Error("Cannot write file \"" + path_.string() + "\". The file is closed");
+        throw Error("Não foi possível gravar o arquivo \"" + path_.string() +
+                    "\". O arquivo está fechado.");
     errno = 0;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size())
-        throw Error("Cannot write file \"" + path_.string() + "\". " + systemReason(errno));
+        throw Error("Não foi possível gravar o arquivo \"" + path_.string() + "\". " +
+                    systemReason(errno));
 }
 
 void ExportFileWriter::write(std::string_view utf8) {
-    writeBytes(toWindows1252(utf8));
+    writeBytes(toWindows1252(TextoRegistro(utf8)));
 }
 
 void ExportFileWriter::writeLine(std::string_view utf8) {
-    std::string bytes = toWindows1252(utf8);
+    std::string bytes = toWindows1252(TextoRegistro(utf8));
     bytes += "\r\n";
     writeBytes(bytes);
 }
@@ -91,7 +94,8 @@ void ExportFileWriter::close() {
     errno = 0;
     const int result = std::fclose(file_.release());
     if (result != 0)
-        throw Error("Cannot write file \"" + path_.string() + "\". " + systemReason(errno));
+        throw Error("Não foi possível gravar o arquivo \"" + path_.string() + "\". " +
+                    systemReason(errno));
 }
 
 } // namespace korva

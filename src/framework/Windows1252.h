@@ -28,9 +28,10 @@ public:
     ExportFileWriter(const ExportFileWriter&) = delete;
     ExportFileWriter& operator=(const ExportFileWriter&) = delete;
 
-    // Writes the text encoded, without a line end.
+    // Writes the text encoded, without a line end. A control character in the text (CR, LF,
+    // TAB ...) is written as a blank (TextoRegistro): the file's line ends are its own.
     void write(std::string_view utf8);
-    // Writes the text encoded and then CR LF.
+    // Writes the text as write() does and then CR LF.
     void writeLine(std::string_view utf8);
     void close();
     bool isOpen() const { return file_ != nullptr; }

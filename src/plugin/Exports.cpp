@@ -141,4 +141,15 @@ KORVA_EXPORT std::int32_t KORVA_CALL Ex_F_PesquisaGlobal5(const PesquisaGlobal5P
     }
 }
 
+KORVA_EXPORT std::int32_t KORVA_CALL Ex_F_MonitoramentoViagens(std::int32_t company, double load,
+                                                               const char* context) {
+    try {
+        requireLibrary().Ex_F_MonitoramentoViagens(company, load, context ? context : "");
+        return 1;
+    } catch (...) {
+        reportFailure("Ex_F_MonitoramentoViagens");
+        return -1;
+    }
+}
+
 } // extern "C"

@@ -8,6 +8,8 @@
 #include "SessionParameters.h"
 #include "dialogs/Dialogs.h"
 #include "routing_export/ui/U_IntegracaoPedidosRoteirizacao.h"
+#include "trip_monitoring/MonitoramentoViagens.h"
+#include "trip_monitoring/ui/U_IntegracaoMonitoramentoViagens.h"
 #include "ui/C_PesquisaGlobal.h"
 #include "ui/C_PesquisaGlobal2.h"
 #include "ui/C_PesquisaGlobal5.h"
@@ -211,6 +213,20 @@ PluginLibrary::Ex_F_PesquisaGlobal5(const PesquisaGlobal5Params* params) {
     if (value.isNull())
         return std::nullopt;
     return F_PesquisaGlobal5->TextoResultado();
+}
+
+void PluginLibrary::Ex_F_MonitoramentoViagens(int company, double load,
+                                              const std::string& context) {
+    requireNotReleased("Ex_F_MonitoramentoViagens");
+    if (!context.empty() && context != trip_monitoring::kContextoFaturamento)
+        throw Error("Ex_F_MonitoramentoViagens: contexto desconhecido: \"" + context + "\".");
+    application();
+    if (trip_monitoring::empresaRomaneio(DataModule_Library->Database1, load) != company)
+        throw Error("Atenção! Romaneio " + floatToStr(load) + " não encontrado na empresa " +
+                    std::to_string(company) + ".");
+    ModalRun run(runningModalWindows_);
+    trip_monitoring::ui::abreMonitoramentoRomaneio(DataModule_Library->Database1, company, load,
+                                                   context, nullptr);
 }
 
 void PluginLibrary::release() {

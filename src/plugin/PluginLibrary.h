@@ -61,6 +61,9 @@ public:
     // nullopt when the user cancelled or the value is null. Throws on bad parameters and
     // statement errors.
     std::optional<std::string> Ex_F_PesquisaGlobal5(const PesquisaGlobal5Params* params);
+    // Runs the trip monitoring window modally for the company's load. Throws when the load is
+    // not the company's or the context is unknown.
+    void Ex_F_MonitoramentoViagens(int company, double load, const std::string& context);
 
     // The library-wide dialogs (null before a QApplication exists and after LibExit).
     ui::TF_PesquisaGlobal* pesquisaGlobal() const { return F_PesquisaGlobal.get(); }

@@ -1,4 +1,5 @@
 #include "ArquivoRetorno.h"
+#include "SystemMessages.h"
 
 #include "Errors.h"
 
@@ -17,7 +18,7 @@ std::string leArquivoRetorno(const std::string& caminho) {
     std::ifstream arquivo(caminho, std::ios::binary);
     if (!arquivo)
         throw Error("Não foi possível abrir o arquivo \"" + caminho +
-                    "\": " + std::strerror(errno) + ".");
+                    "\": " + MensagemSistema(errno));
     std::string conteudo((std::istreambuf_iterator<char>(arquivo)),
                          std::istreambuf_iterator<char>());
     if (arquivo.bad())

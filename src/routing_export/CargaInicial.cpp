@@ -123,6 +123,10 @@ CargaVeiculos CargaInicial::GerarCargaVeiculos(const ParametrosRemessa& parametr
 
 void CargaInicial::GerarCargaClientes(const ParametrosRemessa& parametros, db::Query& clientes,
                                       const std::function<void()>& abrirClientesCarga) {
+    // The writer reopens the list with the period it was last opened with: a list never opened
+    // has no period yet, so it is opened first with the period now chosen.
+    if (!clientes.active() && abrirClientesCarga)
+        abrirClientesCarga();
     std::string arquivo;
     if (parametros.layout == 5)
         GerarRemessaClientesRoadnet(contexto_, parametros.pasta, parametros.codigoEmpresa, clientes,

@@ -59,7 +59,8 @@ public:
     CargaVeiculos GerarCargaVeiculos(const ParametrosRemessa& parametros, db::Query& veiculos);
     // Layout 5: the Roadnet client file; any other: the fixed-width client file. The writer
     // reopens the client list with the company only (the period it was last opened with), then
-    // abrirClientesCarga reopens it with the period now chosen.
+    // abrirClientesCarga reopens it with the period now chosen. A list that is not open is
+    // opened with abrirClientesCarga first.
     void GerarCargaClientes(const ParametrosRemessa& parametros, db::Query& clientes,
                             const std::function<void()>& abrirClientesCarga);
 

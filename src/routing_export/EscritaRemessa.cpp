@@ -61,6 +61,10 @@ std::string CampoFixo(const db::Query& query, const char* campo, char tipo, int 
     return FormataCampo(query.fieldByName(campo).asString(), tipo, largura);
 }
 
+std::string CampoDelimitado(const db::Query& query, const char* campo) {
+    return TextoRegistro(query.fieldByName(campo).asString(), ";");
+}
+
 std::string ComVirgula(std::string_view texto) {
     return TrocaCaractere(texto, ".", ",");
 }

@@ -33,12 +33,14 @@ public:
     EscritaRemessa& operator=(const EscritaRemessa&) = delete;
 
     // Runs the writer's body; an error is shown to the user with the writer's message and the
-    // run returns normally.
-    template <class Body> void executa(Body&& body) {
+    // run returns normally. True when the body ran to its end.
+    template <class Body> bool executa(Body&& body) {
         try {
             body();
+            return true;
         } catch (const std::exception& error) {
             falha(error);
+            return false;
         }
     }
 
@@ -80,6 +82,10 @@ private:
 
 // A fixed-width field from the current row of the query (FormataCampo of its text).
 std::string CampoFixo(const db::Query& query, const char* campo, char tipo, int largura);
+
+// A field of a Roadnet ';'-separated line from the current row of the query: its text with a ';'
+// (and any control character) as a blank, since the format has no quoting.
+std::string CampoDelimitado(const db::Query& query, const char* campo);
 
 // The query's text of a decimal number ("1234.50", ".750") with every '.' replaced by ','.
 std::string ComVirgula(std::string_view texto);

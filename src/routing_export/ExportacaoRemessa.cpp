@@ -7,6 +7,7 @@
 #include "Selecao.h"
 #include "TextRoutines.h"
 #include "U_ArquivosRoteirizador.h"
+#include "db/Transacao.h"
 #include "dialogs/Dialogs.h"
 
 #include <cmath>
@@ -54,7 +55,7 @@ double numeroDe(const Variant& value) {
     throw Error("Valor numérico inválido.");
 }
 
-// Runs the search after a recorded order, also when recording it failed (that error wins).
+// Runs the search after the run's recording, also when recording failed (that error wins).
 template <class Step> void depoisRegistrar(const std::function<void()>& localizar, Step step) {
     try {
         step();
@@ -267,8 +268,9 @@ void ExportacaoRemessa::roteirizador(const ParametrosRemessa& parametros,
     if (!clientes.empty())
         GravarArquivoRoteirizador(contexto_, parametros.pasta, clientes, nomeArquivo);
     if (!pedidosLista.empty()) {
+        // A text file that cannot be written ends the run before anything is recorded.
         GravarArquivoRoteirizador(contexto_, parametros.pasta, pedidosLista, nomeArquivo);
-        RegistrarPedidosIntegrados(pedidosLista, nomeArquivo);
+        registrar([&] { RegistrarPedidosIntegrados(pedidosLista, nomeArquivo); });
         dialogs().message(MessageKind::Information, kArquivoGerado);
     }
 }
@@ -308,18 +310,33 @@ void ExportacaoRemessa::visilog(bool regerar, const ParametrosRemessa& parametro
         chavesClientes.insert(codigoCliente);
         clientes.add(codigoCliente, clienteRastreador(linhas, row, regerar, idEntrada));
     }
-    // One name for both workbooks: when the user keeps an existing order workbook, the orders
-    // are recorded with the client workbook's name.
-    std::string nomeArquivo;
-    if (!clientes.empty()) {
-        GravarArquivoRoteirizador(contexto_, parametros.pasta, clientes, nomeArquivo);
-        RegistrarClientesIntegrados(clientes, nomeArquivo);
-    }
-    if (!pedidosLista.empty()) {
-        GravarArquivoRoteirizador(contexto_, parametros.pasta, pedidosLista, nomeArquivo);
-        RegistrarPedidosIntegrados(pedidosLista, nomeArquivo);
+    // Only what was written is recorded: the clients when their workbook was saved, the orders
+    // when theirs was (a workbook the user chose not to replace, or one that could not be saved,
+    // records nothing), all in one transaction.
+    std::string nomeClientes;
+    const bool clientesGravados =
+        !clientes.empty() &&
+        GravarArquivoRoteirizador(contexto_, parametros.pasta, clientes, nomeClientes);
+    if (pedidosLista.empty())
+        return;
+    std::string nomePedidos;
+    const bool pedidosGravados =
+        GravarArquivoRoteirizador(contexto_, parametros.pasta, pedidosLista, nomePedidos);
+    registrar([&] {
+        if (clientesGravados)
+            RegistrarClientesIntegrados(clientes, nomeClientes);
+        if (pedidosGravados)
+            RegistrarPedidosIntegrados(pedidosLista, nomePedidos);
+    });
+    if (!pedidosGravados)
+        dialogs().message(MessageKind::Warning, clientes.empty() || clientesGravados
+                                                    ? std::string(kPedidosNaoRegistrados)
+                                                    : std::string(kPedidosNaoRegistrados) + " " +
+                                                          kClientesNaoRegistrados);
+    else if (!clientes.empty() && !clientesGravados)
+        dialogs().message(MessageKind::Warning, kClientesNaoRegistrados);
+    else
         dialogs().message(MessageKind::Information, kArquivoGerado);
-    }
 }
 
 void ExportacaoRemessa::roadnet(const ParametrosRemessa& parametros, db::Query& pedidos,
@@ -331,17 +348,20 @@ void ExportacaoRemessa::roadnet(const ParametrosRemessa& parametros, db::Query& 
         std::string chave = pedido.NumeroPedido;
         pedidosLista.add(std::move(chave), std::move(pedido));
     }
-    exigirSelecao(pedidos);
+    exigirSelecao(pedidos, selecionadas);
     if (pedidosLista.empty())
         return;
     std::string arquivoClientes;
     GerarRemessaClientesRoadnet(contexto_, parametros.pasta, parametros.codigoEmpresa,
                                 consultas_.qryRemessaCliente, arquivoClientes);
     std::string nomeArquivo;
-    GerarRemessaPedidosRoadnet(contexto_, parametros.pasta, parametros.codigoEmpresa,
-                               consultas_.qryRemessaPedido, nomeArquivo,
-                               consultas_.qryRemessaItensPedido);
-    RegistrarPedidosIntegrados(pedidosLista, nomeArquivo);
+    if (!GerarRemessaPedidosRoadnet(contexto_, parametros.pasta, parametros.codigoEmpresa,
+                                    consultas_.qryRemessaPedido, nomeArquivo,
+                                    consultas_.qryRemessaItensPedido)) {
+        pedidosNaoGerados();
+        return;
+    }
+    registrar([&] { RegistrarPedidosIntegrados(pedidosLista, nomeArquivo); });
 }
 
 void ExportacaoRemessa::pathFind(const ParametrosRemessa& parametros, db::Query& pedidos,
@@ -353,7 +373,7 @@ void ExportacaoRemessa::pathFind(const ParametrosRemessa& parametros, db::Query&
         std::string chave = pedido.NumeroPedido;
         pedidosLista.add(std::move(chave), std::move(pedido));
     }
-    exigirSelecao(pedidos);
+    exigirSelecao(pedidos, selecionadas);
     if (pedidosLista.empty())
         return;
     std::string arquivoClientes;
@@ -362,9 +382,13 @@ void ExportacaoRemessa::pathFind(const ParametrosRemessa& parametros, db::Query&
     GerarRemessaProdutos(contexto_, parametros.pasta, parametros.codigoEmpresa, false,
                          consultas_.qryRemessaProduto);
     std::string nomeArquivo;
-    GerarRemessaPedidos(contexto_, parametros.pasta, parametros.codigoEmpresa,
-                        consultas_.qryRemessaPedido, nomeArquivo, consultas_.qryRemessaItensPedido);
-    RegistrarPedidosIntegrados(pedidosLista, nomeArquivo);
+    if (!GerarRemessaPedidos(contexto_, parametros.pasta, parametros.codigoEmpresa,
+                             consultas_.qryRemessaPedido, nomeArquivo,
+                             consultas_.qryRemessaItensPedido)) {
+        pedidosNaoGerados();
+        return;
+    }
+    registrar([&] { RegistrarPedidosIntegrados(pedidosLista, nomeArquivo); });
 }
 
 void ExportacaoRemessa::exigirPasta(const ParametrosRemessa& parametros) {
@@ -372,9 +396,16 @@ void ExportacaoRemessa::exigirPasta(const ParametrosRemessa& parametros) {
         recusar(kPastaNaoConfigurada);
 }
 
-void ExportacaoRemessa::exigirSelecao(db::Query& pedidos) {
-    if (MarcarPedidosSelecionados(contexto_.database, pedidos) < 1)
+void ExportacaoRemessa::exigirSelecao(db::Query& pedidos, const std::vector<int>& selecionadas) {
+    if (MarcarPedidosSelecionados(contexto_.database, pedidos, selecionadas) < 1)
         recusar(kNenhumPedidoSelecionado);
+}
+
+void ExportacaoRemessa::pedidosNaoGerados() {
+    // The writer told why; the list is searched again all the same.
+    if (localizarNovamente)
+        localizarNovamente();
+    dialogs().message(MessageKind::Warning, kPedidosNaoRegistrados);
 }
 
 void ExportacaoRemessa::recusar(const char* mensagem) {
@@ -385,20 +416,31 @@ void ExportacaoRemessa::recusar(const char* mensagem) {
 
 // ---- integration status ----
 
+void ExportacaoRemessa::registrar(const std::function<void()>& upserts) {
+    depoisRegistrar(localizarNovamente, [&] {
+        try {
+            db::Transacao transacao(contexto_.database);
+            upserts();
+            transacao.commit();
+        } catch (const std::exception& erro) {
+            contexto_.progress.hidePanel();
+            dialogs().message(MessageKind::Error, kRegistroNaoGravado + std::string(erro.what()));
+            throw ExecucaoAbortada();
+        }
+    });
+}
+
 void ExportacaoRemessa::registrarPedido(double sequencialPedido, const std::string& situacaoPedido,
                                         const std::string& situacaoIntegracao,
                                         const std::string& nomeArquivo) {
-    depoisRegistrar(localizarNovamente, [&] {
-        const double id =
-            ProximoValorSequence(contexto_.database, "KORVA_VEN.SQ_PEDIDO_INTEGRACAO");
-        auto& q = qAtualizaPedidoIntegracao_;
-        q.setFloat("ID_PEDIDO_INTEGRACAO", id);
-        q.setText("NOME_ARQUIVO", nomeArquivo);
-        q.setFloat("SEQUENCIAL_PEDIDO", sequencialPedido);
-        q.setText("SITUACAO_PEDIDO", situacaoPedido);
-        q.setText("SITUACAO_INTEGRACAO", situacaoIntegracao);
-        q.execSql();
-    });
+    const double id = ProximoValorSequence(contexto_.database, "KORVA_VEN.SQ_PEDIDO_INTEGRACAO");
+    auto& q = qAtualizaPedidoIntegracao_;
+    q.setFloat("ID_PEDIDO_INTEGRACAO", id);
+    q.setText("NOME_ARQUIVO", nomeArquivo);
+    q.setFloat("SEQUENCIAL_PEDIDO", sequencialPedido);
+    q.setText("SITUACAO_PEDIDO", situacaoPedido);
+    q.setText("SITUACAO_INTEGRACAO", situacaoIntegracao);
+    q.execSql();
 }
 
 void ExportacaoRemessa::RegistrarPedidosIntegrados(const ListaRegistros<TPedidoRoteirizador>& lista,

@@ -9,13 +9,15 @@
 //   ContextoRemessa contexto{database, progress};          // NullProgress without a window
 //   ConsultasRemessa consultas(database);
 //   ExportacaoRemessa run(contexto, consultas);
-//   run.localizarNovamente = [&] { /* reopen the list */ }; // optional, after each order
+//   run.localizarNovamente = [&] { /* reopen the list */ }; // optional, after recording
 //   const auto parametros = ParametrosRemessa::ler(Q_Parametros, codigoEmpresa);
 //   run.GerarRemessa(parametros, Q_Pedidos, rows); // RegerarRemessa: Q_PedidosEnviados
 //
 // Both runs ask for confirmation first and return false when the user declines. A refusal that
-// has been shown (empty folder, nothing selected) throws ExecucaoAbortada after the progress
-// panel was hidden; database errors propagate unchanged. Layout 4 never reaches this run.
+// has been shown (empty folder, nothing selected, a failed recording) throws ExecucaoAbortada
+// after the progress panel was hidden; other database errors propagate unchanged. The status
+// upserts of a run are one transaction; only what was written is recorded. Layout 4 never
+// reaches this run.
 #include "ContextoRemessa.h"
 #include "RegistrosRemessa.h"
 #include "U_ExportacaoRemessa.h"
@@ -47,6 +49,13 @@ inline constexpr const char* kArquivoGerado = "Arquivo gerado com sucesso!";
 inline constexpr const char* kPastaNaoConfigurada =
     "OPERAÇÃO NÃO PERMITIDA! É necessário configurar o \"Caminho Arquivo Exportação\" nos "
     "Parâmetros Venda aba \"Roteirização\". Por favor verifique.";
+inline constexpr const char* kPedidosNaoRegistrados =
+    "O arquivo de pedidos não foi gerado: nenhum pedido foi registrado como enviado.";
+inline constexpr const char* kClientesNaoRegistrados =
+    "A planilha de clientes não foi gravada: a situação dos clientes não foi alterada.";
+inline constexpr const char* kRegistroNaoGravado =
+    "Os arquivos gerados não foram registrados: nenhum pedido foi registrado como enviado e a "
+    "situação dos clientes não foi alterada. Ocorreu o seguinte erro: ";
 inline constexpr const char* kNenhumPedidoSelecionado =
     "OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um pedido. Por favor verifique.";
 
@@ -117,12 +126,13 @@ class ExportacaoRemessa {
 public:
     ExportacaoRemessa(ContextoRemessa& contexto, ConsultasRemessa& consultas);
 
-    // The form's search, run after each recorded order (also when recording it failed).
+    // The form's search, run once the orders are recorded (also when recording failed or the
+    // order file was not written).
     std::function<void()> localizarNovamente;
 
     // rows: the list's rows in display order (filter and sorting applied); a row is taken
-    // when its SELECIONADO is 1. The order query is also the source of MarcarPedidosSelecionados
-    // (every ticked row, shown or not).
+    // when its SELECIONADO is 1. A ticked row that the grid does not show (a filter hides it) is
+    // neither written nor recorded: the run exports what the user sees, in every layout.
     bool GerarRemessa(const ParametrosRemessa& parametros, db::Query& pedidos,
                       const std::vector<int>& rows);
     bool RegerarRemessa(const ParametrosRemessa& parametros, db::Query& pedidos,
@@ -152,7 +162,12 @@ private:
                   const LinhasPedido& linhas, const std::vector<int>& selecionadas);
     // Folder and selection checks of the SQL-driven layouts (3 and 5).
     void exigirPasta(const ParametrosRemessa& parametros);
-    void exigirSelecao(db::Query& pedidos);
+    void exigirSelecao(db::Query& pedidos, const std::vector<int>& selecionadas);
+    // The order file was not written: nothing is recorded; the user is told so.
+    void pedidosNaoGerados();
+    // Runs the status upserts of the run in one transaction, then the search. A database error
+    // records nothing: the user is told so and the run ends (ExecucaoAbortada).
+    void registrar(const std::function<void()>& upserts);
     [[noreturn]] void recusar(const char* mensagem);
     void registrarPedido(double sequencialPedido, const std::string& situacaoPedido,
                          const std::string& situacaoIntegracao, const std::string& nomeArquivo);

@@ -53,13 +53,21 @@ void applySelection(db::Query& query, const std::vector<int>& rows, SelectionAct
 }
 
 std::int32_t MarcarPedidosSelecionados(db::Database& database, db::Query& query) {
+    std::vector<int> rows(static_cast<std::size_t>(query.active() ? query.recordCount() : 0));
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        rows[row] = static_cast<int>(row);
+    return MarcarPedidosSelecionados(database, query, rows);
+}
+
+std::int32_t MarcarPedidosSelecionados(db::Database& database, db::Query& query,
+                                       const std::vector<int>& rows) {
     ExcluiClausulaIn(database, 1);
     if (!query.active() || query.recordCount() == 0)
         return 0;
     const int selected = query.fieldByName(kSelecionado).index();
     const int order = query.fieldByName("SEQUENCIAL_PEDIDO").index();
     std::int32_t count = 0;
-    for (int row = 0; row < query.recordCount(); ++row) {
+    for (int row : rows) {
         if (!isOne(query.value(row, selected)))
             continue;
         InsereClausulaIn(database, 1, Variant(orderNumber(query.value(row, order))));

@@ -22,5 +22,9 @@ void applySelection(db::Query& query, const std::vector<int>& rows, SelectionAct
 // order query whose SELECIONADO is 1 (all rows, whatever a grid shows); returns how many. A
 // closed or empty query gives 0. The query's current row is left where it was.
 std::int32_t MarcarPedidosSelecionados(db::Database& database, db::Query& query);
+// The same for the given rows only (the rows a grid shows): a ticked row that a filter hides is
+// neither written nor recorded by an export run.
+std::int32_t MarcarPedidosSelecionados(db::Database& database, db::Query& query,
+                                       const std::vector<int>& rows);
 
 } // namespace korva::routing_export

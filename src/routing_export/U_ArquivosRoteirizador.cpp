@@ -59,7 +59,7 @@ std::string preparaArquivo(ContextoRemessa& contexto, const std::string& pasta, 
 // Kinds 0 and 1: one line per record, replacing a file of the same name. The folder is not
 // created. A file that cannot be written ends the run after telling the user.
 template <class Record>
-void gravaTexto(ContextoRemessa& contexto, const std::string& pasta,
+bool gravaTexto(ContextoRemessa& contexto, const std::string& pasta,
                 const ListaRegistros<Record>& lista, std::string_view prefixo,
                 std::string_view assunto, const std::function<std::string(const Record&)>& linha,
                 std::string& nomeArquivo) {
@@ -82,6 +82,7 @@ void gravaTexto(ContextoRemessa& contexto, const std::string& pasta,
         throw ExecucaoAbortada();
     }
     nomeArquivo = nome;
+    return true;
 }
 
 // One column of a workbook: its title, its width and how a record fills its cell.
@@ -107,9 +108,9 @@ Coluna<Record> numero(const char* titulo, double largura, double Record::*campo)
 
 // Kinds 2 and 3: the title row with the column widths, then one row per record. The user is asked
 // before an existing workbook is replaced; a failed save is reported and the name is returned
-// all the same.
+// all the same. False when the workbook was not written.
 template <class Record>
-void gravaPlanilha(ContextoRemessa& contexto, const std::string& pasta,
+bool gravaPlanilha(ContextoRemessa& contexto, const std::string& pasta,
                    const ListaRegistros<Record>& lista, std::string_view prefixo,
                    const char* nomePlanilha, const std::vector<Coluna<Record>>& colunas,
                    std::string& nomeArquivo) {
@@ -119,7 +120,7 @@ void gravaPlanilha(ContextoRemessa& contexto, const std::string& pasta,
     if (fs::exists(caminho, ignorado) &&
         !dialogs().question("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo "
                             "existente?"))
-        return;
+        return false;
     try {
         XlsWriter planilha(caminho);
         planilha.addSheet(nomePlanilha);
@@ -137,8 +138,11 @@ void gravaPlanilha(ContextoRemessa& contexto, const std::string& pasta,
     } catch (const std::exception&) {
         dialogs().message(MessageKind::Warning,
                           "Erro ao Salvar o arquivo no caminho " + caminho.string());
+        nomeArquivo = nome;
+        return false;
     }
     nomeArquivo = nome;
+    return true;
 }
 
 const std::vector<Coluna<TPedidoRastreador>>& colunasPedidos() {
@@ -223,10 +227,10 @@ const std::vector<Coluna<TClienteRastreador>>& colunasClientes() {
 
 } // namespace
 
-void GravarArquivoRoteirizador(ContextoRemessa& contexto, const std::string& pasta,
+bool GravarArquivoRoteirizador(ContextoRemessa& contexto, const std::string& pasta,
                                const ListaRegistros<TPedidoRoteirizador>& lista,
                                std::string& nomeArquivo) {
-    gravaTexto<TPedidoRoteirizador>(
+    return gravaTexto<TPedidoRoteirizador>(
         contexto, pasta, lista, "PED", "pedidos",
         [](const TPedidoRoteirizador& r) {
             return r.IdCliente + r.NumeroPedido + r.PedidoInativo + r.Peso + r.Volume;
@@ -234,10 +238,10 @@ void GravarArquivoRoteirizador(ContextoRemessa& contexto, const std::string& pas
         nomeArquivo);
 }
 
-void GravarArquivoRoteirizador(ContextoRemessa& contexto, const std::string& pasta,
+bool GravarArquivoRoteirizador(ContextoRemessa& contexto, const std::string& pasta,
                                const ListaRegistros<TClienteRoteirizador>& lista,
                                std::string& nomeArquivo) {
-    gravaTexto<TClienteRoteirizador>(
+    return gravaTexto<TClienteRoteirizador>(
         contexto, pasta, lista, "CLI", "clientes",
         [](const TClienteRoteirizador& r) {
             return r.Id + r.Nome + r.Endereco + r.Cidade + r.Estado + r.Cep + r.Telefone + r.Fax;
@@ -245,16 +249,18 @@ void GravarArquivoRoteirizador(ContextoRemessa& contexto, const std::string& pas
         nomeArquivo);
 }
 
-void GravarArquivoRoteirizador(ContextoRemessa& contexto, const std::string& pasta,
+bool GravarArquivoRoteirizador(ContextoRemessa& contexto, const std::string& pasta,
                                const ListaRegistros<TPedidoRastreador>& lista,
                                std::string& nomeArquivo) {
-    gravaPlanilha(contexto, pasta, lista, "PED", "Pedidos_xls", colunasPedidos(), nomeArquivo);
+    return gravaPlanilha(contexto, pasta, lista, "PED", "Pedidos_xls", colunasPedidos(),
+                         nomeArquivo);
 }
 
-void GravarArquivoRoteirizador(ContextoRemessa& contexto, const std::string& pasta,
+bool GravarArquivoRoteirizador(ContextoRemessa& contexto, const std::string& pasta,
                                const ListaRegistros<TClienteRastreador>& lista,
                                std::string& nomeArquivo) {
-    gravaPlanilha(contexto, pasta, lista, "CLI", "Clientes_xls", colunasClientes(), nomeArquivo);
+    return gravaPlanilha(contexto, pasta, lista, "CLI", "Clientes_xls", colunasClientes(),
+                         nomeArquivo);
 }
 
 } // namespace korva::routing_export

@@ -2,8 +2,10 @@
 // The generic route planner's text files (kind 0 orders, 1 clients) and the Visilog workbooks
 // (kind 2 orders, 3 clients), written from the record lists of an export run. The kind follows
 // from the list's record class. nomeArquivo receives the bare file name (without folder); it is
-// left unchanged when the user declines to overwrite a workbook. Throws ExecucaoAbortada when the
-// run must end after a message (empty export folder, workbook that cannot be written).
+// left unchanged when the user declines to overwrite a workbook. Returns whether the file was
+// written (false: a workbook the user chose not to replace, or one that could not be saved).
+// Throws ExecucaoAbortada when the run must end after a message (empty export folder, a text file
+// that cannot be written).
 #include "ContextoRemessa.h"
 #include "RegistrosRemessa.h"
 
@@ -11,16 +13,16 @@
 
 namespace korva::routing_export {
 
-void GravarArquivoRoteirizador(ContextoRemessa& contexto, const std::string& pasta,
+bool GravarArquivoRoteirizador(ContextoRemessa& contexto, const std::string& pasta,
                                const ListaRegistros<TPedidoRoteirizador>& lista,
                                std::string& nomeArquivo);
-void GravarArquivoRoteirizador(ContextoRemessa& contexto, const std::string& pasta,
+bool GravarArquivoRoteirizador(ContextoRemessa& contexto, const std::string& pasta,
                                const ListaRegistros<TClienteRoteirizador>& lista,
                                std::string& nomeArquivo);
-void GravarArquivoRoteirizador(ContextoRemessa& contexto, const std::string& pasta,
+bool GravarArquivoRoteirizador(ContextoRemessa& contexto, const std::string& pasta,
                                const ListaRegistros<TPedidoRastreador>& lista,
                                std::string& nomeArquivo);
-void GravarArquivoRoteirizador(ContextoRemessa& contexto, const std::string& pasta,
+bool GravarArquivoRoteirizador(ContextoRemessa& contexto, const std::string& pasta,
                                const ListaRegistros<TClienteRastreador>& lista,
                                std::string& nomeArquivo);
 

@@ -36,12 +36,13 @@ std::string BlocoItem(const db::Query& item) {
 
 } // namespace
 
-void GerarRemessaPedidos(ContextoRemessa& contexto, const std::string& pasta, int codigoEmpresa,
+bool GerarRemessaPedidos(ContextoRemessa& contexto, const std::string& pasta, int codigoEmpresa,
                          db::Query& qryPedido, std::string& arquivoSaida, db::Query& qryItens) {
     std::string caminho;
+    bool gerado = false;
     {
         EscritaRemessa escrita(contexto, "pedidos", {&qryPedido, &qryItens});
-        escrita.executa([&] {
+        gerado = escrita.executa([&] {
             EscritaRemessa::abre(qryPedido, codigoEmpresa);
             ExportFileWriter& arquivo = escrita.criaArquivo(pasta, "\\REMESSA_PEDIDO");
             caminho = arquivo.path().string();
@@ -49,17 +50,17 @@ void GerarRemessaPedidos(ContextoRemessa& contexto, const std::string& pasta, in
             int gravados = 0;
             for (qryPedido.first(); !qryPedido.eof(); qryPedido.next()) {
                 escrita.avanca(gravados++);
-                arquivo.write(CabecalhoPedido(qryPedido));
+                std::string linha = CabecalhoPedido(qryPedido);
                 qryItens.close();
                 qryItens.setInteger("CODIGO_EMPRESA", codigoEmpresa);
                 qryItens.setInteger("SEQUENCIAL_PEDIDO",
                                     qryPedido.fieldByName("SEQUENCIAL_PEDIDO").asInteger());
                 qryItens.open();
                 for (qryItens.first(); !qryItens.eof(); qryItens.next())
-                    arquivo.write(BlocoItem(qryItens));
+                    linha += BlocoItem(qryItens);
                 // The line ends after the last item's block (after the header when the order
                 // has no item, so that the next order starts a line of its own).
-                arquivo.write("\r\n");
+                arquivo.writeLine(linha);
                 contexto.progress.processEvents();
             }
             escrita.fechaArquivos();
@@ -68,6 +69,7 @@ void GerarRemessaPedidos(ContextoRemessa& contexto, const std::string& pasta, in
         });
     }
     arquivoSaida = caminho;
+    return gerado;
 }
 
 } // namespace korva::routing_export

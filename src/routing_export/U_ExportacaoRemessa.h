@@ -34,11 +34,12 @@ void GerarRemessaClientesRoadnet(ContextoRemessa& contexto, const std::string& p
 // cargaInicial: the initial load (the query has no parameter; success message at the end).
 void GerarRemessaProdutos(ContextoRemessa& contexto, const std::string& pasta, int codigoEmpresa,
                           bool cargaInicial, db::Query& query);
-void GerarRemessaPedidos(ContextoRemessa& contexto, const std::string& pasta, int codigoEmpresa,
+// The order writers return whether the order file was written whole.
+bool GerarRemessaPedidos(ContextoRemessa& contexto, const std::string& pasta, int codigoEmpresa,
                          db::Query& qryPedido, std::string& arquivoSaida, db::Query& qryItens);
 void GerarRemessaVeiculos(ContextoRemessa& contexto, const std::string& pasta, db::Query& query);
 // arquivoSaida receives the full path of the Pedido file.
-void GerarRemessaPedidosRoadnet(ContextoRemessa& contexto, const std::string& pasta,
+bool GerarRemessaPedidosRoadnet(ContextoRemessa& contexto, const std::string& pasta,
                                 int codigoEmpresa, db::Query& qryPedido, std::string& arquivoSaida,
                                 db::Query& qryItens);
 void GerarRemessaProdutosRoadnet(ContextoRemessa& contexto, const std::string& pasta,

@@ -8,7 +8,7 @@ namespace korva::routing_export {
 namespace {
 
 std::string texto(const db::Query& query, const char* campo) {
-    return query.fieldByName(campo).asString();
+    return CampoDelimitado(query, campo);
 }
 
 std::string LinhaPedido(const db::Query& pedido) {
@@ -28,13 +28,14 @@ std::string LinhaProduto(const db::Query& item, long long numero) {
 
 } // namespace
 
-void GerarRemessaPedidosRoadnet(ContextoRemessa& contexto, const std::string& pasta,
+bool GerarRemessaPedidosRoadnet(ContextoRemessa& contexto, const std::string& pasta,
                                 int codigoEmpresa, db::Query& qryPedido, std::string& arquivoSaida,
                                 db::Query& qryItens) {
     std::string caminho;
+    bool gerado = false;
     {
         EscritaRemessa escrita(contexto, "pedidos", {&qryPedido, &qryItens});
-        escrita.executa([&] {
+        gerado = escrita.executa([&] {
             EscritaRemessa::abre(qryPedido, codigoEmpresa);
             ExportFileWriter& pedidos = escrita.criaArquivo(pasta, "\\Pedido");
             caminho = pedidos.path().string();
@@ -60,6 +61,7 @@ void GerarRemessaPedidosRoadnet(ContextoRemessa& contexto, const std::string& pa
         });
     }
     arquivoSaida = caminho;
+    return gerado;
 }
 
 } // namespace korva::routing_export

@@ -15,8 +15,8 @@ void GerarRemessaProdutosRoadnet(ContextoRemessa& contexto, const std::string& p
         ExportFileWriter& arquivo = escrita.criaArquivo(pasta, "\\REMESSA_PRODUTO");
         escrita.iniciaProgresso(query.recordCount(), arquivo.path());
         escrita.gravaLinhas(query, arquivo, [](const db::Query& row) {
-            return row.fieldByName("CODIGO_PRODUTO").asString() + ";" +
-                   row.fieldByName("DESCRICAO").asString() + ";";
+            return CampoDelimitado(row, "CODIGO_PRODUTO") + ";" +
+                   CampoDelimitado(row, "DESCRICAO") + ";";
         });
         escrita.fechaArquivos();
         contexto.progress.hidePanel();

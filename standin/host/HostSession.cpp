@@ -1,4 +1,5 @@
 #include "HostSession.h"
+#include <oracle/Runtime.h>
 
 #include <sqlite3.h>
 
@@ -17,7 +18,8 @@ const char* const kInsertRow =
 class Statement {
 public:
     Statement(sqlite3* db, const std::string& sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(db, oracle::storageSql(sql).c_str(), -1, &statement_, nullptr) !=
+            SQLITE_OK)
             fail();
     }
     ~Statement() { sqlite3_finalize(statement_); }

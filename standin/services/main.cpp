@@ -1,6 +1,7 @@
 // korva-services: the loopback stand-ins of the outside web services, served by one HTTP server.
 // Today: the fiscal document manager's registry query (/ManagerAPIWeb/nfe/conscad) and the
-// Visilog route web service (visilog/, routes over the orders of --db).
+// Visilog route web service (visilog/, routes over the orders of --db) and the
+// logins of the trip-monitoring services (Pathfind, Trafegus, Ravex).
 //
 //   korva-services [--host 127.0.0.1] [--port 8790] [--data cadastro.json] [--db demo.db]
 //
@@ -8,6 +9,7 @@
 #include "LoopbackServer.h"
 #include "fiscal/ServicoFiscal.h"
 #include "visilog/ServicoVisilog.h"
+#include "monitoring/ServicosMonitoramento.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -29,6 +31,11 @@ constexpr const char* kUso =
     "  POST /Visilog_Rotas_PR_G/Service/VisiLog_Rotas_PRO_WS.asmx\n"
     "                                   getRotasPer do Visilog (SOAP 1.1): rotas sobre os\n"
     "                                   pedidos enviados da empresa 2 na base --db\n"
+    "  POST /pathfind/auth/login        login Pathfind (JSON operationCode, userCode, uuid)\n"
+    "  POST /ravex/token                token Ravex (grant_type=password, username, password)\n"
+    "  GET|POST /trafegus/login         verificação do login Trafegus (autenticação básica e\n"
+    "                                   cabeçalho X-App-Trafegus)\n"
+    "                                   (credenciais: as do registro de integração da demo)\n"
     "\n"
     "  --host   endereço de escuta (padrão 127.0.0.1)\n"
     "  --port   porta (padrão 8790; 0 escolhe uma porta livre)\n"
@@ -107,6 +114,8 @@ int main(int argc, char** argv) {
         visilog.banco = opcoes.db;
         korva::services::visilog::ServicoVisilog servicoVisilog(std::move(visilog));
         servicoVisilog.mount(server);
+        korva::services::monitoring::ServicosMonitoramento monitoramento;
+        monitoramento.mount(server);
         korva::services::LoopbackServer listening(server, opcoes.host, opcoes.port);
         std::cout << "korva-services escutando em " << listening.address() << std::endl;
 

@@ -30,7 +30,8 @@ protected:
 
     std::vector<std::vector<RawValue>> rawRows(const std::string& sql) const {
         sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(demo.handle(), sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(demo.handle(), oracle::storageSql(sql).c_str(), -1, &raw, nullptr) !=
+            SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(demo.handle()));
         std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, sqlite3_finalize);
         std::vector<std::vector<RawValue>> rows;
@@ -45,7 +46,8 @@ protected:
     }
     void rawExec(const std::string& sql) const {
         char* message = nullptr;
-        if (sqlite3_exec(demo.handle(), sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        if (sqlite3_exec(demo.handle(), oracle::storageSql(sql).c_str(), nullptr, nullptr,
+                         &message) != SQLITE_OK) {
             const std::string text = message ? message : "error";
             sqlite3_free(message);
             throw std::runtime_error(text);

@@ -148,6 +148,35 @@ TEST(NormalizaTexto, OtherAccentedLettersStay) {
     EXPECT_EQ(NormalizaTexto("ê Ê ë î ï û ý ÿ", false), "ê Ê ë î ï û ý ÿ");
 }
 
+// Characters the export files' code page lacks: their base letter where they have one, '?'
+// otherwise; characters of the code page stay.
+TEST(NormalizaTexto, LettersOutsideTheCodePageFoldToTheirBaseLetter) {
+    EXPECT_EQ(NormalizaTexto("Łódź Őrs Čapek ħ ĳ 漢 € Œ", false), "Lodz Ors Capek h ? ? € Œ");
+}
+
+// TextoRegistro
+
+TEST(TextoRegistro, ControlCharactersAndTheSeparatorBecomeBlanks) {
+    struct Case {
+        const char* value;
+        const char* separadores;
+        const char* expected;
+    } cases[] = {
+        {"Rua A\r\nFundos", "", "Rua A  Fundos"},
+        {"Nome\tCompleto", "", "Nome Completo"},
+        {"A;B;C", ";", "A B C"},
+        {"A;B", "", "A;B"},
+        {"\x01x\x7fy\u0085z", "", " x y z"},
+        {"São\u2028João\u2029", "", "São João "},
+        {"Ação: 10%", ";", "Ação: 10%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(TextoRegistro(c.value, c.separadores), c.expected);
+        EXPECT_EQ(utf8::length(TextoRegistro(c.value, c.separadores)), utf8::length(c.value));
+    }
+}
+
 TEST(NormalizaTexto, RemovesTheSpecialCharactersOnlyWhenAsked) {
     const std::string specials = "<>!@#$%¨&*()_+={}[]?;:,|\"~^´`æÆøØ£ƒªº¿®½¼ßµþýÝ";
     ASSERT_EQ(utf8::length(specials), 46u);

@@ -1,6 +1,6 @@
-// The plug-in's dynamic symbol table: the host contract's functions (the three of the lifecycle
-// and the lookup dialog) and nothing else of ours (the libraries linked into it are built with
-// hidden or excluded symbols).
+// The plug-in's dynamic symbol table: the host contract's functions (the three of the lifecycle,
+// the lookup dialog and the monitoring window) and nothing else of ours (the libraries linked into
+// it are built with hidden or excluded symbols).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,7 +35,7 @@ std::set<std::string> definedDynamicSymbols() {
 TEST(PluginExports, OnlyTheHostContract) {
     EXPECT_EQ(definedDynamicSymbols(),
               (std::set<std::string>{"DBSync", "Ex_F_IntegracaoPedidosRoteirizacao", "LibExit",
-                                     "Ex_F_PesquisaGlobal5"}));
+                                     "Ex_F_PesquisaGlobal5", "Ex_F_MonitoramentoViagens"}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "PluginHarness.h"
+#include <oracle/Runtime.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -55,7 +56,8 @@ template <class Function> Function resolve(void* handle, const char* name) {
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(db, oracle::storageSql(sql).c_str(), -1, &statement_, nullptr) !=
+            SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(db));
     }
     ~Statement() { sqlite3_finalize(statement_); }

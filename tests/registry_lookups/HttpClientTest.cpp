@@ -161,5 +161,62 @@ TEST(HttpAddress, JoinsBasePathAndQuery) {
     EXPECT_EQ(client.address(request), "HTTPS://other/y");
 }
 
+TEST_F(HttpClientTest, RedirectsKeepTheCredentialsOnTheirOrigin) {
+    // Another origin: the same host on another port.
+    httplib::Server other;
+    std::mutex otherMutex;
+    httplib::Request otherLast;
+    other.Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(otherMutex);
+        otherLast = request;
+        response.set_content("other", "text/plain");
+    });
+    other.set_keep_alive_timeout(1);
+    services::LoopbackServer otherListening(other);
+    httplib::Server origin;
+    httplib::Request originLast;
+    origin.Post("/elsewhere", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(otherListening.address() + "/landing", 302);
+    });
+    origin.Post("/here", [](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect("/echo-here", 307);
+    });
+    origin.Post("/echo-here", [&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(otherMutex);
+        originLast = request;
+        response.set_content("body:" + request.body, "text/plain");
+    });
+    origin.set_keep_alive_timeout(1);
+    services::LoopbackServer originListening(origin);
+    client.setBaseAddress(originListening.address());
+
+    client.setBearerToken("tok-secreto");
+    // 307 on the same origin: method, body and credentials go on.
+    auto response = client.post("/here", R"({"a":1})");
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, R"(body:{"a":1})");
+    {
+        std::lock_guard lock(otherMutex);
+        EXPECT_EQ(originLast.method, "POST");
+        EXPECT_EQ(originLast.get_header_value("Authorization"), "Bearer tok-secreto");
+    }
+
+    // 302 to another origin: followed as GET, without the Authorization or Cookie header.
+    Request post;
+    post.method = Method::Post;
+    post.path = "/elsewhere";
+    post.body = "x";
+    post.headers = {{"Cookie", "sessao=1"}, {"X-Outro", "fica"}};
+    response = client.send(post);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, "other");
+    std::lock_guard lock(otherMutex);
+    EXPECT_EQ(otherLast.path, "/landing");
+    EXPECT_EQ(otherLast.method, "GET");
+    EXPECT_FALSE(otherLast.has_header("Authorization"));
+    EXPECT_FALSE(otherLast.has_header("Cookie"));
+    EXPECT_EQ(otherLast.get_header_value("X-Outro"), "fica");
+}
+
 } // namespace
 } // namespace korva::http

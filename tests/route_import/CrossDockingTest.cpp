@@ -81,12 +81,18 @@ TEST_F(CrossDockingTest, ClearingNumbersTheReversedOrderWithoutGaps) {
 TEST_F(CrossDockingTest, TheChangesAreCommittedAtOnce) {
     cargaDeTres("1 2 3", "3 2 1");
     detalhes.abrir(2);
-    database.startTransaction(); // even inside an open transaction, the block commits
     detalhes.alterarCrossDocking(0, 1);
     EXPECT_NE(sqlite3_get_autocommit(demo.handle()), 0) << "work left uncommitted";
-    if (database.inTransaction())
-        database.rollback();
     EXPECT_EQ(crossDocking(303), "1");
+
+    // Inside a transaction that someone owns the block's COMMIT ends it: the owner's next
+    // statement says so instead of running outside of it.
+    database.startTransaction();
+    EXPECT_THROW(detalhes.alterarCrossDocking(0, 0), db::DatabaseError);
+    EXPECT_NE(sqlite3_get_autocommit(demo.handle()), 0) << "work left uncommitted";
+    EXPECT_THROW(database.commit(), db::DatabaseError);
+    database.rollback();
+    EXPECT_EQ(crossDocking(303), "0");
 }
 
 TEST_F(CrossDockingTest, AStartedLoadIsRefusedAndKeepsItsValue) {

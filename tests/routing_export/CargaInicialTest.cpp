@@ -149,5 +149,21 @@ TEST_F(CargaInicialTest, ClientLoadWritesTheListedClientsThenReopensTheList) {
     }
 }
 
+// A list never opened has no period: it is opened with the period chosen before the file is
+// written (before, the writer ran it with the dates unbound and wrote an empty file that it
+// called a success).
+TEST_F(CargaInicialTest, ClientLoadOfAListNeverOpenedOpensItFirst) {
+    const auto abrir = [&] {
+        lists.openCargaInicialClientes(5, DateTime(today.days() - 360), today);
+    };
+    ASSERT_FALSE(lists.Q_CargaIinicialCliente.active());
+    carga.GerarCargaClientes(parametros(5), lists.Q_CargaIinicialCliente, abrir);
+    const int listed = lists.Q_CargaIinicialCliente.recordCount();
+    ASSERT_GT(listed, 0);
+    const std::string text = readFile("REMESSA_CLIENTE-" + day() + ".txt");
+    EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), listed);
+    EXPECT_EQ(dialogs->log, Strings{"information: Arquivo gerado com sucesso!"});
+}
+
 } // namespace
 } // namespace korva::routing_export

@@ -2,6 +2,10 @@
 // integration status, and the refusals and failures.
 #include "ExportFixture.h"
 
+#include "routing_export/EscritaRemessa.h"
+
+#include <oracle/Runtime.h>
+
 #include "Errors.h"
 #include "FormatSettings.h"
 #include "TextRoutines.h"
@@ -121,7 +125,7 @@ TEST_F(ExportacaoRemessaTest, PathFindWritesItsThreeFilesAndRecordsEachTickedOrd
     EXPECT_EQ(clausulaIn(1), "3001 3004");
     EXPECT_EQ(integracao("3001, 3004"),
               (Strings{"3001 L E " + path(pedidos), "3004 L E " + path(pedidos)}));
-    EXPECT_EQ(searches, 2); // after each recorded order
+    EXPECT_EQ(searches, 1); // once the orders are recorded
     EXPECT_EQ(dialogs->log, (Strings{std::string("question: ") + kConfirmaGerarRemessa,
                                      "information: Arquivos gerados com sucesso!"}));
 
@@ -209,6 +213,49 @@ TEST_F(ExportacaoRemessaTest, VisilogWithOnlyKnownClientsWritesTheOrderWorkbookA
     EXPECT_EQ(integracao("2001"), Strings{"2001 L E " + written[0]});
 }
 
+// Only what was written is recorded: a client workbook the user chose not to replace leaves the
+// clients' states as they were; an order workbook not written records no order.
+TEST_F(ExportacaoRemessaTest, VisilogRecordsOnlyTheWorkbooksThatWereWritten) {
+    std::filesystem::create_directories(folder);
+    oracle::sessionOf(demo.handle()).fixClock(today.iso().substr(0, 10) + " 10:00:00");
+    const std::string stamp = CarimboArquivoRoteirizador(DataHoraServidor(database));
+    const auto clientesAntes = [&] {
+        return rawColumn("SELECT CODIGO_CLIENTE || ' ' || SITUACAO_INTEGRACAO || ' ' || "
+                         "IFNULL(NOME_ARQUIVO, '-') FROM KORVA_VEN.CLIENTE_INTEGRACAO "
+                         "ORDER BY CODIGO_CLIENTE");
+    };
+    const Strings before = clientesAntes();
+    struct Case {
+        const char* name;
+        const char* planted; // the workbook that exists already and is kept
+        bool ordersRecorded;
+        std::string closing;
+    } cases[] = {
+        {"client workbook kept", "CLI", true, std::string("warning: ") + kClientesNaoRegistrados},
+        {"order workbook kept", "PED", false, std::string("warning: ") + kPedidosNaoRegistrados},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        { std::ofstream(folder / (std::string(c.planted) + stamp + ".xls")) << "x"; }
+        // 2002: client 110 (to be sent again); 2003: client 101 (never sent).
+        tick(OrderList::Pendentes, 2, {2002, 2003});
+        dialogs->log.clear();
+        dialogs->answers = {true, false}; // export: yes; replace the existing workbook: no
+        ASSERT_TRUE(run.GerarRemessa(parametros(2), lists.Q_Pedidos, allRows(lists.Q_Pedidos)));
+        EXPECT_EQ(dialogs->log.back(), c.closing);
+        if (c.ordersRecorded) {
+            EXPECT_EQ(clientesAntes(), before);
+            EXPECT_EQ(integracao("2002, 2003").size(), 2u);
+        } else {
+            EXPECT_TRUE(integracao("2002, 2003").empty());
+            EXPECT_NE(clientesAntes(), before); // the client workbook was written: recorded
+        }
+        rawExec("DELETE FROM KORVA_VEN.PEDIDO_INTEGRACAO WHERE SEQUENCIAL_PEDIDO IN (2002, 2003)");
+    }
+}
+
 // ---- re-export ----
 
 TEST_F(ExportacaoRemessaTest, ReexportUpdatesTheRowKeepingItsIdAndDrawsASequenceValue) {
@@ -247,23 +294,34 @@ TEST_F(ExportacaoRemessaTest, VisilogReexportSendsEveryClientAsAlteration) {
 
 // ---- the view walk and the IN-list table ----
 
-TEST_F(ExportacaoRemessaTest, AnOrderHiddenByTheGridIsWrittenButNotRecorded) {
-    tick(OrderList::Pendentes, 3, {3001, 3004});
-    const std::vector<int> shown{rowOf(lists.Q_Pedidos, 3001)};
-    ASSERT_TRUE(run.GerarRemessa(parametros(3), lists.Q_Pedidos, shown));
-    EXPECT_EQ(lines(readFile("REMESSA_PEDIDO-" + day() + ".txt")), 2);
-    EXPECT_EQ(integracao("3001, 3004").size(), 1u);
-    EXPECT_EQ(searches, 1);
+// The run exports what the user sees: a ticked order that a filter hides is neither written nor
+// recorded, in the file layouts as in the record layouts.
+TEST_F(ExportacaoRemessaTest, AnOrderHiddenByTheGridIsNeitherWrittenNorRecorded) {
+    for (int company : {3, 5}) {
+        SCOPED_TRACE(company);
+        const int shownOrder = company * 1000 + 1;
+        const int hiddenOrder = company * 1000 + 4;
+        tick(OrderList::Pendentes, company, {shownOrder, hiddenOrder});
+        const std::vector<int> shown{rowOf(lists.Q_Pedidos, shownOrder)};
+        ASSERT_TRUE(run.GerarRemessa(parametros(company), lists.Q_Pedidos, shown));
+        EXPECT_EQ(clausulaIn(1), std::to_string(shownOrder));
+        const std::string both = std::to_string(shownOrder) + ", " + std::to_string(hiddenOrder);
+        ASSERT_EQ(integracao(both).size(), 1u);
+        EXPECT_EQ(integracao(both)[0].rfind(std::to_string(shownOrder) + " ", 0), 0u);
+    }
+    EXPECT_EQ(lines(readFile("REMESSA_PEDIDO-" + day() + ".txt")), 1);
+    EXPECT_EQ(searches, 2);
 }
 
-TEST_F(ExportacaoRemessaTest, EveryTickedOrderHiddenWritesNothingAndSaysNothing) {
+TEST_F(ExportacaoRemessaTest, EveryTickedOrderHiddenIsRefusedAsNoSelection) {
     tick(OrderList::Pendentes, 3, {3001});
     const std::vector<int> shown{rowOf(lists.Q_Pedidos, 3002)};
-    ASSERT_TRUE(run.GerarRemessa(parametros(3), lists.Q_Pedidos, shown));
+    EXPECT_THROW(run.GerarRemessa(parametros(3), lists.Q_Pedidos, shown), ExecucaoAbortada);
     EXPECT_TRUE(files().empty());
     EXPECT_TRUE(integracao("3001").empty());
-    EXPECT_EQ(clausulaIn(1), "3001");
-    EXPECT_EQ(dialogs->log, Strings{std::string("question: ") + kConfirmaGerarRemessa});
+    EXPECT_EQ(clausulaIn(1), "");
+    EXPECT_EQ(dialogs->log, (Strings{std::string("question: ") + kConfirmaGerarRemessa,
+                                     std::string("error: ") + kNenhumPedidoSelecionado}));
 }
 
 // ---- refusals and failures ----
@@ -317,7 +375,7 @@ TEST_F(ExportacaoRemessaTest, DecliningTheQuestionDoesNothing) {
     EXPECT_EQ(clausulaIn(1), "");
 }
 
-TEST_F(ExportacaoRemessaTest, AWriterFailureIsReportedAndTheOrdersAreStillRecorded) {
+TEST_F(ExportacaoRemessaTest, AnOrderFileNotWrittenRecordsNoOrderAndSaysSo) {
     // The export folder lies below a file, so it cannot be created.
     const std::string blocked = (temp.path() / "arquivo").string();
     { std::ofstream(blocked) << "x"; }
@@ -325,7 +383,7 @@ TEST_F(ExportacaoRemessaTest, AWriterFailureIsReportedAndTheOrdersAreStillRecord
     tick(OrderList::Pendentes, 3, {3001});
     ASSERT_TRUE(run.GerarRemessa(parametros(3), lists.Q_Pedidos, allRows(lists.Q_Pedidos)));
 
-    ASSERT_EQ(dialogs->log.size(), 4u);
+    ASSERT_EQ(dialogs->log.size(), 5u);
     for (const char* subject : {"clientes", "produtos", "pedidos"}) {
         const std::string start =
             std::string("error: Não foi possível gerar o arquivo de remessa para ") + subject + "!";
@@ -333,18 +391,27 @@ TEST_F(ExportacaoRemessaTest, AWriterFailureIsReportedAndTheOrdersAreStillRecord
                                 [&](const std::string& line) { return line.rfind(start, 0) == 0; }))
             << subject;
     }
-    const Strings recorded = integracao("3001");
-    ASSERT_EQ(recorded.size(), 1u);
-    EXPECT_EQ(recorded[0].rfind("3001 L E ", 0), 0u);
+    EXPECT_EQ(dialogs->log.back(), std::string("warning: ") + kPedidosNaoRegistrados);
+    EXPECT_TRUE(integracao("3001").empty());
+    EXPECT_EQ(searches, 1);
 }
 
-TEST_F(ExportacaoRemessaTest, ADatabaseErrorWhileRecordingEndsTheRunAfterTheSearch) {
-    rawExec("DELETE FROM main.ORA_SEQUENCES WHERE NAME = 'SQ_PEDIDO_INTEGRACAO'");
+// The status upserts of a run are one transaction: the second order failing leaves the first
+// unrecorded too, and the user is told that nothing was recorded.
+TEST_F(ExportacaoRemessaTest, ADatabaseErrorWhileRecordingRecordsNothing) {
+    rawExec("CREATE TEMP TRIGGER FALHA_3004 BEFORE INSERT ON KORVA_VEN.PEDIDO_INTEGRACAO "
+            "WHEN NEW.SEQUENCIAL_PEDIDO = 3004 BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
     tick(OrderList::Pendentes, 3, {3001, 3004});
-    EXPECT_THROW(run.GerarRemessa(parametros(3), lists.Q_Pedidos, allRows(lists.Q_Pedidos)), Error);
-    EXPECT_EQ(searches, 1); // the search runs although the first order failed
+    EXPECT_THROW(run.GerarRemessa(parametros(3), lists.Q_Pedidos, allRows(lists.Q_Pedidos)),
+                 ExecucaoAbortada);
+    EXPECT_EQ(searches, 1); // the search runs although recording failed
     EXPECT_TRUE(integracao("3001, 3004").empty());
+    EXPECT_FALSE(database.inTransaction());
     EXPECT_EQ(files().size(), 3u); // the files were written before
+    ASSERT_FALSE(dialogs->log.empty());
+    EXPECT_EQ(dialogs->log.back().rfind(std::string("error: ") + kRegistroNaoGravado, 0), 0u)
+        << dialogs->log.back();
+    EXPECT_NE(dialogs->log.back().find("disco cheio"), std::string::npos);
 }
 
 } // namespace

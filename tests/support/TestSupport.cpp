@@ -59,7 +59,8 @@ DemoDatabase::DemoDatabase(bool withDemoData)
 
 void DemoDatabase::exec(const std::string& sql) const {
     char* message = nullptr;
-    if (sqlite3_exec(handle(), sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (sqlite3_exec(handle(), oracle::storageSql(sql).c_str(), nullptr, nullptr, &message) !=
+        SQLITE_OK) {
         const std::string text = message ? message : "error";
         sqlite3_free(message);
         throw std::runtime_error(text + " in: " + sql);
@@ -68,7 +69,8 @@ void DemoDatabase::exec(const std::string& sql) const {
 
 std::vector<std::string> DemoDatabase::column(const std::string& sql) const {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle(), sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(handle(), oracle::storageSql(sql).c_str(), -1, &raw, nullptr) !=
+        SQLITE_OK)
         throw std::runtime_error(std::string(sqlite3_errmsg(handle())) + " in: " + sql);
     std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, sqlite3_finalize);
     std::vector<std::string> values;

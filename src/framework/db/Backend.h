@@ -32,9 +32,13 @@ public:
     virtual ~Statement() = default;
     // Distinct parameter names in upper case, in order of first appearance.
     virtual const std::vector<std::string>& parameterNames() const = 0;
-    // Values by upper-case name; a missing name binds NULL. Returns the rows (empty for DML).
+    // Values by upper-case name; a name never set throws "ORA-01008: not all variables bound"
+    // (a value set to Null binds NULL). Returns the rows (empty for DML).
     virtual ResultSet execute(const std::vector<std::pair<std::string, Variant>>& values) = 0;
     virtual long long rowsAffected() const = 0;
+    // A COMMIT or ROLLBACK sent as a statement of its own: it ends the connection's transaction
+    // on purpose (a COMMIT inside a block does not count).
+    virtual bool endsTransaction() const { return false; }
 };
 
 class Backend {

@@ -52,12 +52,24 @@ std::string Database::param(const std::string& name) const {
 
 void Database::startTransaction() {
     backend().startTransaction();
+    transactionStarted_ = true;
 }
+
 void Database::commit() {
+    checkTransaction();
+    transactionStarted_ = false;
     backend().commit();
 }
+
 void Database::rollback() {
-    backend().rollback();
+    transactionStarted_ = false;
+    if (inTransaction())
+        backend().rollback();
+}
+
+void Database::checkTransaction() const {
+    if (transactionStarted_ && !inTransaction())
+        throw DatabaseError(kTransacaoDesfeita);
 }
 bool Database::inTransaction() const {
     return backend_ && backend_->inTransaction();

@@ -14,6 +14,13 @@
 
 namespace korva::db {
 
+// A transaction started here that the database has ended by itself (SQLite rolls back the
+// whole transaction on a full disk, an I/O error, a busy lock or lack of memory; a COMMIT sent
+// as a statement ends it too).
+inline constexpr const char* kTransacaoDesfeita =
+    "A transação em andamento foi encerrada pelo banco de dados antes do fim da operação; "
+    "nenhuma alteração da operação foi gravada.";
+
 // What the host hands over: the kind of handle and the handle itself.
 enum class HandleKind { Sqlite, Odbc };
 
@@ -32,10 +39,17 @@ public:
     std::vector<std::string>& params() { return params_; }
     std::string param(const std::string& name) const; // "" when missing
 
+    // A transaction started here stays owned until commit() or rollback(). While it is owned,
+    // every statement first checks that the database still has it open: one that the database
+    // ended underneath makes every statement, and commit(), throw kTransacaoDesfeita instead of
+    // running outside of it, until rollback() acknowledges the loss.
     void startTransaction();
     void commit();
-    void rollback();
+    void rollback(); // also when the database has no transaction open any more
     bool inTransaction() const;
+    void checkTransaction() const;
+    // A COMMIT or ROLLBACK statement of the library's own ended the transaction on purpose.
+    void transactionEnded() { transactionStarted_ = false; }
 
     Backend& backend(); // throws DatabaseError when not attached
 
@@ -51,6 +65,7 @@ private:
     std::vector<std::string> params_;
     std::function<void()> loginHandler_;
     bool loggingIn_ = false;
+    bool transactionStarted_ = false;
     std::uint64_t generation_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "Names.h"
 #include "SqliteStatements.h"
 
+#include <oracle/Runtime.h>
 #include <oracle/Translator.h>
 
 #include <cctype>
@@ -19,16 +20,14 @@ std::string upper(std::string_view text) {
 }
 
 // Column types of the stand-in database read over the connection itself: the declared types of
-// pragma_table_info, one query per table, cached.
+// pragma_table_info, one query per table, cached. A schema's table is stored under its qualified
+// name (oracle::storageTable); an unqualified name finds the session's own tables first, as
+// SQLite resolves it in the statement.
 class OdbcCatalog : public oracle::Catalog {
 public:
     explicit OdbcCatalog(SQLHDBC connection)
-        : qualified_(connection, OdbcDialect::Sqlite,
-                     numberedMarkers("SELECT name, type FROM pragma_table_info(?1, ?2)",
-                                     {"TABELA", "ESQUEMA"})),
-          unqualified_(
-              connection, OdbcDialect::Sqlite,
-              numberedMarkers("SELECT name, type FROM pragma_table_info(?1)", {"TABELA"})) {}
+        : tableInfo_(connection, OdbcDialect::Sqlite,
+                     numberedMarkers("SELECT name, type FROM pragma_table_info(?1)", {"TABELA"})) {}
 
     oracle::ColumnKind columnKind(std::string_view schema, std::string_view table,
                                   std::string_view column) const override {
@@ -36,10 +35,9 @@ public:
         auto found = tables_.find(key);
         if (found == tables_.end()) {
             std::unordered_map<std::string, oracle::ColumnKind> columns;
-            const ResultSet rows =
-                schema.empty()
-                    ? unqualified_.execute({{"TABELA", upper(table)}})
-                    : qualified_.execute({{"TABELA", upper(table)}, {"ESQUEMA", upper(schema)}});
+            const ResultSet rows = tableInfo_.execute(
+                {{"TABELA", schema.empty() ? upper(table)
+                                           : oracle::storageTable(upper(schema), upper(table))}});
             for (const auto& row : rows.rows) {
                 if (row[0].type() != Variant::Type::String)
                     continue;
@@ -54,8 +52,7 @@ public:
     }
 
 private:
-    mutable OdbcStatement qualified_;
-    mutable OdbcStatement unqualified_;
+    mutable OdbcStatement tableInfo_;
     mutable std::unordered_map<std::string, std::unordered_map<std::string, oracle::ColumnKind>>
         tables_;
 };
@@ -178,9 +175,10 @@ std::unique_ptr<Statement> OdbcBackend::prepareSqlite(const std::string& sql) {
             return std::make_unique<TransactionStatement>(*this, translation.kind ==
                                                                      oracle::StatementKind::Commit);
         default: {
+            // The stand-in's names of the tables, as a native connection prepares them.
             auto statement = std::make_unique<OdbcStatement>(
                 connection_, OdbcDialect::Sqlite,
-                numberedMarkers(translation.sql, translation.parameters));
+                numberedMarkers(oracle::storageSql(translation.sql), translation.parameters));
             statement->setWording(&wording_);
             return statement;
         }

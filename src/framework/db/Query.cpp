@@ -65,6 +65,7 @@ Statement& Query::statement() {
 
 void Query::open() {
     close();
+    database_.checkTransaction();
     Statement& prepared = statement();
     ResultSet result = prepared.execute(params_);
     if (result.columns.empty())
@@ -77,9 +78,12 @@ void Query::open() {
 
 void Query::execSql() {
     close();
+    database_.checkTransaction();
     Statement& prepared = statement();
     prepared.execute(params_);
     rowsAffected_ = prepared.rowsAffected();
+    if (prepared.endsTransaction())
+        database_.transactionEnded();
 }
 
 void Query::close() {

@@ -96,6 +96,7 @@ void Query::postInsert() {
     const std::string sql =
         "INSERT INTO " + updateTable_ + " (" + names + ") VALUES (" + placeholders + ")";
     Statement& statement = database_.backend().prepare(sql);
+    database_.checkTransaction();
     statement.execute(values);
     rowsAffected_ = statement.rowsAffected();
 
@@ -130,6 +131,7 @@ void Query::postUpdate() {
         }
     }
     Statement& statement = database_.backend().prepare(sql);
+    database_.checkTransaction();
     statement.execute(values);
     rowsAffected_ = statement.rowsAffected();
     if (rowsAffected_ == 0)

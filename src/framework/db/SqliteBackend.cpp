@@ -23,7 +23,9 @@ sqlite3* checkedHandle(sqlite3* db) {
 
 SqliteBackend::SqliteBackend(sqlite3* db)
     : db_(checkedHandle(db)), catalog_(std::make_unique<oracle::SqliteCatalog>(db_)),
-      begin_(prepareSqlite(db_, "BEGIN")), commit_(prepareSqlite(db_, "COMMIT")),
+      // IMMEDIATE: the transaction takes the write lock at once, waiting for another writer;
+      // a deferred one that read first could not write after another connection's commit.
+      begin_(prepareSqlite(db_, "BEGIN IMMEDIATE")), commit_(prepareSqlite(db_, "COMMIT")),
       rollback_(prepareSqlite(db_, "ROLLBACK")) {}
 
 SqliteBackend::~SqliteBackend() = default;

@@ -10,7 +10,8 @@ namespace korva::db {
 
 StatementHandle prepareSqlite(sqlite3* db, std::string_view sql) {
     sqlite3_stmt* raw = nullptr;
-    const int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
+    const std::string stored = oracle::storageSql(sql); // the stand-in's names of the tables
+    const int rc = sqlite3_prepare_v3(db, stored.data(), static_cast<int>(stored.size()),
                                       SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
     StatementHandle statement(raw);
     if (rc != SQLITE_OK)

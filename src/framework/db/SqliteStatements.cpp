@@ -16,12 +16,15 @@ bool declaredAsDate(const char* declared) {
            });
 }
 
-const Variant* findValue(const std::vector<std::pair<std::string, Variant>>& values,
-                         const std::string& name) {
+// The value set for a parameter of the statement. A parameter that was never set is an error,
+// as in Oracle: binding it as NULL silently would turn a forgotten parameter into wrong data.
+// A parameter set explicitly to Null binds NULL.
+const Variant& boundValue(const std::vector<std::pair<std::string, Variant>>& values,
+                          const std::string& name) {
     for (const auto& [key, value] : values)
         if (key == name)
-            return &value;
-    return nullptr;
+            return value;
+    throw DatabaseError("ORA-01008: not all variables bound");
 }
 
 oracle::SqlValue toSqlValue(const Variant& value) {
@@ -68,9 +71,7 @@ ResultSet SqlStatement::execute(const std::vector<std::pair<std::string, Variant
     ResetOnExit reset(statement);
     for (size_t i = 0; i < names_.size(); ++i) {
         // Text and blobs are bound without copying: the value must be the caller's own.
-        static const Variant null;
-        const Variant* value = findValue(values, names_[i]);
-        bindVariant(statement, static_cast<int>(i + 1), value ? *value : null);
+        bindVariant(statement, static_cast<int>(i + 1), boundValue(values, names_[i]));
     }
 
     ResultSet result;
@@ -98,10 +99,8 @@ BlockStatement::BlockStatement(sqlite3* db, std::shared_ptr<const oracle::Block>
     : block_(db, std::move(block)), names_(block_.parameters()) {}
 
 ResultSet BlockStatement::execute(const std::vector<std::pair<std::string, Variant>>& values) {
-    for (const auto& name : names_) {
-        const Variant* value = findValue(values, name);
-        parameters_[name] = value ? toSqlValue(*value) : oracle::SqlValue{};
-    }
+    for (const auto& name : names_)
+        parameters_[name] = toSqlValue(boundValue(values, name));
     try {
         block_.execute(parameters_);
     } catch (const oracle::Error& error) {

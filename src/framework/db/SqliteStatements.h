@@ -52,6 +52,7 @@ public:
     const std::vector<std::string>& parameterNames() const override { return names_; }
     ResultSet execute(const std::vector<std::pair<std::string, Variant>>& values) override;
     long long rowsAffected() const override { return 0; }
+    bool endsTransaction() const override { return true; }
 
 private:
     Backend& backend_;

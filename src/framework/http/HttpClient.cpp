@@ -44,6 +44,23 @@ std::string replaceAll(std::string text, const std::string& what, const std::str
     return text;
 }
 
+// Redirects followed at most, as browsers do.
+constexpr int kMaxRedirects = 10;
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    const auto port = [](const QUrl& url) {
+        return url.port(url.scheme().toLower() == "https" ? 443 : 80);
+    };
+    return a.scheme().toLower() == b.scheme().toLower() &&
+           a.host().toLower() == b.host().toLower() && port(a) == port(b);
+}
+
+// Headers that carry credentials: never sent to another origin after a redirect.
+bool isCredentialHeader(const std::string& name) {
+    QByteArray lower = QByteArray::fromStdString(name).toLower();
+    return lower == "authorization" || lower == "cookie" || lower == "proxy-authorization";
+}
+
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const { delete reply; }
 };
@@ -186,80 +203,113 @@ Response HttpClient::send(const Request& request) {
     if (!manager_)
         manager_ = std::make_unique<QNetworkAccessManager>();
 
-    QNetworkRequest networkRequest(url);
-    networkRequest.setTransferTimeout(static_cast<int>(timeout_.count()));
-    for (const auto& [name, value] : request.headers)
-        networkRequest.setRawHeader(QByteArray::fromStdString(name),
-                                    QByteArray::fromStdString(value));
-    if (authentication_ == Authentication::Basic)
-        networkRequest.setRawHeader("Authorization", QByteArray::fromStdString("Basic " + basic));
-    else if (authentication_ == Authentication::Bearer)
-        networkRequest.setRawHeader("Authorization",
-                                    QByteArray::fromStdString("Bearer " + secret_));
-    if (!request.body.empty() || request.method == Method::Post || request.method == Method::Put ||
-        request.method == Method::Patch)
-        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader,
-                                 QString::fromStdString(request.contentType.empty()
-                                                            ? std::string("application/json")
-                                                            : request.contentType));
-    if (scheme == "https") {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        for (const auto& pem : caCertificates_)
-            tls.addCaCertificates(QSslCertificate::fromData(QByteArray::fromStdString(pem)));
-        networkRequest.setSslConfiguration(tls);
-    }
-
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(manager_->sendCustomRequest(
-        networkRequest, methodName(request.method), QByteArray::fromStdString(request.body)));
-    std::string tlsErrors;
-    QObject::connect(reply.get(), &QNetworkReply::sslErrors, [&](const QList<QSslError>& errors) {
-        for (const auto& error : errors) {
-            if (!tlsErrors.empty())
-                tlsErrors += "; ";
-            tlsErrors += error.errorString().toStdString();
+    // Redirects are followed here, not by Qt, so that the credentials never follow one to
+    // another origin (scheme, host and port) and https is never left for http.
+    std::string method = methodName(request.method);
+    QByteArray body = QByteArray::fromStdString(request.body);
+    bool withCredentials = true;
+    for (int hop = 0;; ++hop) {
+        QNetworkRequest networkRequest(url);
+        networkRequest.setTransferTimeout(static_cast<int>(timeout_.count()));
+        networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                    QNetworkRequest::ManualRedirectPolicy);
+        for (const auto& [name, value] : request.headers) {
+            if (!withCredentials && isCredentialHeader(name))
+                continue;
+            networkRequest.setRawHeader(QByteArray::fromStdString(name),
+                                        QByteArray::fromStdString(value));
         }
-    });
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const auto error = reply->error();
-    if (!status.isValid() || status.toInt() == 0) {
-        switch (error) {
-        case QNetworkReply::OperationCanceledError:
-        case QNetworkReply::TimeoutError:
-            throw fail(HttpError::Kind::Timeout, "Tempo de espera esgotado (" +
-                                                     std::to_string(timeout_.count()) +
-                                                     " ms): " + shown);
-        case QNetworkReply::SslHandshakeFailedError:
-            throw fail(HttpError::Kind::Tls,
-                       "Falha na conexão segura (TLS): " + shown + ": " +
-                           (tlsErrors.empty() ? reply->errorString().toStdString() : tlsErrors));
-        case QNetworkReply::ConnectionRefusedError:
-        case QNetworkReply::HostNotFoundError:
-        case QNetworkReply::RemoteHostClosedError:
-        case QNetworkReply::NetworkSessionFailedError:
-        case QNetworkReply::TemporaryNetworkFailureError:
-        case QNetworkReply::UnknownNetworkError:
-            throw fail(HttpError::Kind::Connection,
-                       "Não foi possível conectar ao servidor: " + shown + ": " +
-                           reply->errorString().toStdString());
-        default:
-            throw fail(HttpError::Kind::Other,
-                       "Falha na requisição " + shown + ": " + reply->errorString().toStdString());
+        if (withCredentials && authentication_ == Authentication::Basic)
+            networkRequest.setRawHeader("Authorization",
+                                        QByteArray::fromStdString("Basic " + basic));
+        else if (withCredentials && authentication_ == Authentication::Bearer)
+            networkRequest.setRawHeader("Authorization",
+                                        QByteArray::fromStdString("Bearer " + secret_));
+        if (!body.isEmpty() || method == "POST" || method == "PUT" || method == "PATCH")
+            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader,
+                                     QString::fromStdString(request.contentType.empty()
+                                                                ? std::string("application/json")
+                                                                : request.contentType));
+        if (url.scheme().toLower() == "https") {
+            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+            tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+            for (const auto& pem : caCertificates_)
+                tls.addCaCertificates(QSslCertificate::fromData(QByteArray::fromStdString(pem)));
+            networkRequest.setSslConfiguration(tls);
         }
-    }
 
-    Response response;
-    response.status = status.toInt();
-    response.body = reply->readAll().toStdString();
-    for (const auto& [name, value] : reply->rawHeaderPairs())
-        response.headers.emplace_back(name.toStdString(), value.toStdString());
-    return response;
+        std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
+            manager_->sendCustomRequest(networkRequest, QByteArray::fromStdString(method), body));
+        std::string tlsErrors;
+        QObject::connect(reply.get(), &QNetworkReply::sslErrors,
+                         [&](const QList<QSslError>& errors) {
+                             for (const auto& error : errors) {
+                                 if (!tlsErrors.empty())
+                                     tlsErrors += "; ";
+                                 tlsErrors += error.errorString().toStdString();
+                             }
+                         });
+        if (!reply->isFinished()) {
+            QEventLoop loop;
+            QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const auto error = reply->error();
+        if (!status.isValid() || status.toInt() == 0) {
+            switch (error) {
+            case QNetworkReply::OperationCanceledError:
+            case QNetworkReply::TimeoutError:
+                throw fail(HttpError::Kind::Timeout, "Tempo de espera esgotado (" +
+                                                         std::to_string(timeout_.count()) +
+                                                         " ms): " + shown);
+            case QNetworkReply::SslHandshakeFailedError:
+                throw fail(
+                    HttpError::Kind::Tls,
+                    "Falha na conexão segura (TLS): " + shown + ": " +
+                        (tlsErrors.empty() ? reply->errorString().toStdString() : tlsErrors));
+            case QNetworkReply::ConnectionRefusedError:
+            case QNetworkReply::HostNotFoundError:
+            case QNetworkReply::RemoteHostClosedError:
+            case QNetworkReply::NetworkSessionFailedError:
+            case QNetworkReply::TemporaryNetworkFailureError:
+            case QNetworkReply::UnknownNetworkError:
+                throw fail(HttpError::Kind::Connection,
+                           "Não foi possível conectar ao servidor: " + shown + ": " +
+                               reply->errorString().toStdString());
+            default:
+                throw fail(HttpError::Kind::Other, "Falha na requisição " + shown + ": " +
+                                                       reply->errorString().toStdString());
+            }
+        }
+
+        const int code = status.toInt();
+        const QVariant location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+        const bool redirect =
+            (code == 301 || code == 302 || code == 303 || code == 307 || code == 308) &&
+            location.isValid() && hop < kMaxRedirects;
+        const QUrl next = redirect ? url.resolved(location.toUrl()) : QUrl();
+        const bool downgrade =
+            url.scheme().toLower() == "https" && next.scheme().toLower() != "https";
+        if (!redirect || !next.isValid() || downgrade ||
+            (next.scheme().toLower() != "http" && next.scheme().toLower() != "https")) {
+            Response response;
+            response.status = code;
+            response.body = reply->readAll().toStdString();
+            for (const auto& [name, value] : reply->rawHeaderPairs())
+                response.headers.emplace_back(name.toStdString(), value.toStdString());
+            return response;
+        }
+        if (!sameOrigin(url, next))
+            withCredentials = false;
+        // 303, and 301/302 after anything but GET or HEAD, go on as GET without a body.
+        if (code == 303 || ((code == 301 || code == 302) && method != "GET" && method != "HEAD")) {
+            method = "GET";
+            body.clear();
+        }
+        url = next;
+    }
 }
 
 } // namespace korva::http

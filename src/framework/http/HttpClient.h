@@ -17,6 +17,12 @@
 // addCaCertificates). The time-out counts from the last data that moved (a read time-out): a
 // slow but steady answer is not cut off.
 //
+// Redirects (301, 302, 303, 307, 308) are followed, at most 10 in a row; 303, and 301/302 after
+// anything but GET, go on as GET without a body. The credentials (the authentication's
+// Authorization header and any Authorization or Cookie header given) go only to the origin
+// (scheme, host, port) of the request: a redirect to another origin is followed without them.
+// A redirect from https to http is not followed: its answer is returned.
+//
 // Needs a Qt application object; when the process has none (a command-line front end) the
 // client creates a QCoreApplication for the process the first time it sends.
 #include "Errors.h"

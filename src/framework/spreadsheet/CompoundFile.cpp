@@ -1,4 +1,5 @@
 #include "CompoundFile.h"
+#include "SystemMessages.h"
 
 #include "Errors.h"
 
@@ -237,7 +238,7 @@ void writeCompoundFile(const std::filesystem::path& path,
         out.close();
     if (!out)
         throw Error("Não foi possível gravar o arquivo \"" + path.string() + "\"" +
-                    (errno ? std::string(": ") + std::strerror(errno) : std::string()) + ".");
+                    (errno ? ": " + MensagemSistema(errno) : std::string(".")));
 }
 
 } // namespace korva::spreadsheet

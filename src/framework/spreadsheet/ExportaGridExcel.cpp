@@ -1,4 +1,5 @@
 #include "ExportaGridExcel.h"
+#include "SystemMessages.h"
 
 #include "Errors.h"
 #include "GridWorkbook.h"
@@ -81,7 +82,7 @@ void ExportaGridExcel(const GridData& data) {
     fs::rename(temporary.path(), target, error);
     if (error)
         throw Error("Não foi possível gravar o arquivo \"" + target.string() +
-                    "\": " + error.message() + ".");
+                    "\": " + MensagemSistema(error));
     temporary.release();
 
     dialogs().message(MessageKind::Information, kDone);

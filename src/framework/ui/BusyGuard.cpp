@@ -2,18 +2,18 @@
 
 #include "dialogs/Dialogs.h"
 
-#include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QEvent>
+#include <QMenu>
+#include <QProgressBar>
 
 namespace korva::ui {
 
 namespace {
 
 const char* const kDepthProperty = "korvaBusyDepth";
+const char* const kProgressProperty = "korvaProgressDisplay";
 
 int depth(const QWidget& window) {
     return window.property(kDepthProperty).toInt();
@@ -41,12 +41,51 @@ bool isUserInput(QEvent::Type type) {
     }
 }
 
-template <class T> void disableAll(QWidget& window, std::vector<QPointer<QObject>>& disabled) {
-    for (T* child : window.findChildren<T*>()) {
-        if (child->isEnabled()) {
-            child->setEnabled(false);
-            disabled.emplace_back(child);
+// A window of its own inside the busy window's tree (a dialog the window owns); its menus are
+// part of the window.
+bool isOtherWindow(const QWidget& widget) {
+    return widget.isWindow() && !qobject_cast<const QMenu*>(&widget);
+}
+
+// Whether the object lies in the window itself, not in a dialog that the window owns.
+bool belongsTo(const QWidget& window, const QObject* object) {
+    for (const QObject* o = object; o; o = o->parent()) {
+        if (o == &window)
+            return true;
+        if (o->isWidgetType() && isOtherWindow(*static_cast<const QWidget*>(o)))
+            return false;
+    }
+    return false;
+}
+
+bool isProgressDisplay(const QWidget& widget) {
+    return qobject_cast<const QProgressBar*>(&widget) ||
+           widget.property(kProgressProperty).toBool();
+}
+
+bool holdsProgressDisplay(const QWidget& widget) {
+    for (const QWidget* child : widget.findChildren<QWidget*>())
+        if (isProgressDisplay(*child) && belongsTo(widget, child))
+            return true;
+    return false;
+}
+
+// Disables the largest parts of the window that hold no progress display: disabling a parent
+// keeps the children's own enabled state, so what the action itself enables or disables inside
+// them meanwhile holds afterwards. Dialogs the window owns are left alone.
+void disableParts(QWidget& parent, std::vector<QPointer<QObject>>& disabled) {
+    for (QObject* object : parent.children()) {
+        if (!object->isWidgetType())
+            continue;
+        auto* widget = static_cast<QWidget*>(object);
+        if (isOtherWindow(*widget) || !widget->isEnabled() || isProgressDisplay(*widget))
+            continue;
+        if (holdsProgressDisplay(*widget)) {
+            disableParts(*widget, disabled);
+            continue;
         }
+        widget->setEnabled(false);
+        disabled.emplace_back(widget);
     }
 }
 
@@ -83,11 +122,9 @@ BusyGuard::BusyGuard(QWidget& window) : window_(&window) {
     if (level > 0)
         return;
     outermost_ = true;
-    disableAll<QAbstractButton>(window, disabled_);
-    disableAll<QComboBox>(window, disabled_);
-    disableAll<QAbstractSpinBox>(window, disabled_);
+    disableParts(window, disabled_);
     for (QAction* action : window.findChildren<QAction*>()) {
-        if (action->isEnabled()) {
+        if (action->isEnabled() && belongsTo(window, action)) {
             action->setEnabled(false);
             disabled_.emplace_back(action);
         }
@@ -121,6 +158,10 @@ BusyGuard::~BusyGuard() {
     window_->unsetCursor();
 }
 
+void BusyGuard::markProgressDisplay(QWidget& widget) {
+    widget.setProperty(kProgressProperty, true);
+}
+
 bool BusyGuard::busy(const QWidget& window) {
     for (const QWidget* w = &window; w; w = w->parentWidget())
         if (depth(*w) > 0)
@@ -129,7 +170,9 @@ bool BusyGuard::busy(const QWidget& window) {
 }
 
 void processPendingEvents() {
-    QCoreApplication::processEvents();
+    // User input waits in the queue (input aimed at a busy window is discarded when its guard
+    // ends); a click in another window never runs inside the action.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace korva::ui

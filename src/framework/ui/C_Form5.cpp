@@ -1,5 +1,7 @@
 #include "C_Form5.h"
 
+#include "BusyGuard.h"
+
 #include "DataGrid.h"
 #include "EventGuard.h"
 
@@ -159,7 +161,8 @@ TF_Single_Form5::~TF_Single_Form5() {
 }
 
 void TF_Single_Form5::FormCreate() {
-    QCoreApplication::processEvents();
+    // A form may be created inside a long action of another window: user input waits.
+    processPendingEvents();
 }
 
 void TF_Single_Form5::FormShow() {}

@@ -2,6 +2,7 @@
 
 #include "ProgressSink.h"
 #include "db/Query.h"
+#include "ui/BusyGuard.h"
 #include "ui/EventGuard.h"
 
 #include <QApplication>
@@ -36,9 +37,7 @@ public:
     }
     void setMaximum(int maximum) override { form_.barraProgressoConsulta->setMaximum(maximum); }
     void setPosition(int position) override { form_.barraProgressoConsulta->setValue(position); }
-    void processEvents() override {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    void processEvents() override { korva::ui::processPendingEvents(); }
 
 private:
     TF_ConsultaClienteSefazMultiSelecao& form_;
@@ -61,6 +60,7 @@ TF_ConsultaClienteSefazMultiSelecao::TF_ConsultaClienteSefazMultiSelecao(
     QFont bold = lblConsultandoPedido->font();
     bold.setBold(true);
     lblConsultandoPedido->setFont(bold);
+    korva::ui::BusyGuard::markProgressDisplay(*lblConsultandoPedido);
     layout->addWidget(lblConsultandoPedido);
 
     barraProgressoConsulta = new QProgressBar(ClientArea);
@@ -126,6 +126,8 @@ void TF_ConsultaClienteSefazMultiSelecao::gerenciaConsultaClienteSefaz() {
 }
 
 void TF_ConsultaClienteSefazMultiSelecao::consultarDadosSefaz() {
+    // The check is a long action of this window (web calls, blocking of orders).
+    const korva::ui::BusyGuard busy(*this);
     korva::registry::ConsultaClienteSefaz consulta(dataModule_.Database1, *sefaz_);
     // The pending list's display is not touched during the check: the routing window refreshes
     // its grid when the export searches again.

@@ -2,15 +2,15 @@
 
 #include "db/Query.h"
 #include "spreadsheet/ExportaGridExcel.h"
+#include "ui/BusyGuard.h"
 #include "ui/DataGrid.h"
-#include "ui/EventGuard.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using korva::ui::busyHandler;
 using korva::ui::DataGrid;
-using korva::ui::guarded;
 
 TF_ImportacaoRotasInconsistencias::TF_ImportacaoRotasInconsistencias(const QString& caption,
                                                                      QWidget* parent)
@@ -28,7 +28,7 @@ TF_ImportacaoRotasInconsistencias::TF_ImportacaoRotasInconsistencias(const QStri
     buttons->addStretch(1);
     layout->addLayout(buttons);
     connect(btnExportarExcel, &QPushButton::clicked, this,
-            guarded([this](bool) { btnExportarExcelClick(); }));
+            busyHandler(*this, [this](bool) { btnExportarExcelClick(); }));
 }
 
 TF_ImportacaoRotasInconsistencias::~TF_ImportacaoRotasInconsistencias() = default;

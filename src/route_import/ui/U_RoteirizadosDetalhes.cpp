@@ -1,9 +1,11 @@
 #include "U_RoteirizadosDetalhes.h"
 
 #include "db/Query.h"
+#include "dialogs/Dialogs.h"
 #include "routing_export/LayoutRules.h"
+#include "trip_monitoring/ui/U_IntegracaoMonitoramentoViagens.h"
+#include "ui/BusyGuard.h"
 #include "ui/DataGrid.h"
-#include "ui/EventGuard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,9 +13,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+using korva::ui::busyHandler;
 using korva::ui::ColumnOptions;
 using korva::ui::DataGrid;
-using korva::ui::guarded;
 
 namespace {
 
@@ -31,7 +33,7 @@ korva::Variant fieldOrNull(const korva::db::Query& query, const char* name) {
 TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(korva::db::Database& database,
                                                  const korva::db::Query& parametros,
                                                  QWidget* parent)
-    : TF_Single_Form5(parent), detalhes_(database), parametros_(parametros),
+    : TF_Single_Form5(parent), database_(database), detalhes_(database), parametros_(parametros),
       qryRomaneios(detalhes_.qryRomaneios), qryPedidos(detalhes_.qryPedidos) {
     setObjectName(QStringLiteral("F_RoteirizadosDetalhes"));
     setWindowTitle(QString::fromUtf8(korva::route_import::kCaptionRoteirizadosDetalhes));
@@ -49,6 +51,11 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(korva::db::Database& database,
     top->addWidget(lblRetorno);
     top->addWidget(edtRetorno);
     top->addStretch(1);
+    btnMonitoramento = new QPushButton(QStringLiteral("Monitoramento"), ClientArea);
+    btnMonitoramento->setObjectName(QStringLiteral("btnMonitoramento"));
+    btnMonitoramento->setToolTip(
+        QString::fromUtf8("Integração Monitoramento de Viagens do romaneio selecionado"));
+    top->addWidget(btnMonitoramento);
     layout->addLayout(top);
 
     auto* splitter = new QSplitter(Qt::Vertical, ClientArea);
@@ -105,17 +112,20 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(korva::db::Database& database,
                      ColumnOptions::hidden());
     orders.setMasterGrid(&loads, "SEQUENCIAL_ROMANEIO", "SEQUENCIAL_ROMANEIO");
 
+    // Cross docking writes every order of a load: the window is busy meanwhile.
     connect(&loads, &DataGrid::checkBoxChanged, this,
-            guarded([this](int row, const QString& field) {
+            busyHandler(*this, [this](int row, const QString& field) {
                 if (field == QLatin1String(kCrossDocking))
                     cxGridPedidosDBTableViewCross_DockingPropertiesEditValueChanged(row);
             }));
+    connect(btnMonitoramento, &QPushButton::clicked, this,
+            guarded([this](bool) { btnMonitoramentoClick(); }));
     connect(b_SelecionarTodos, &QPushButton::clicked, this,
-            guarded([this](bool) { b_SelecionarTodosClick(); }));
+            busyHandler(*this, [this](bool) { b_SelecionarTodosClick(); }));
     connect(b_DesmarcarTodos, &QPushButton::clicked, this,
-            guarded([this](bool) { b_DesmarcarTodosClick(); }));
+            busyHandler(*this, [this](bool) { b_DesmarcarTodosClick(); }));
     connect(b_InverterSelecao, &QPushButton::clicked, this,
-            guarded([this](bool) { b_InverterSelecaoClick(); }));
+            busyHandler(*this, [this](bool) { b_InverterSelecaoClick(); }));
     FormCreate();
 }
 
@@ -214,4 +224,19 @@ void TF_RoteirizadosDetalhes::b_DesmarcarTodosClick() {
 
 void TF_RoteirizadosDetalhes::b_InverterSelecaoClick() {
     inverterCrossDocking();
+}
+
+void TF_RoteirizadosDetalhes::btnMonitoramentoClick() {
+    const int row = cxGridPedidosDBTableView->currentRow();
+    const auto romaneio =
+        row < 0 ? std::nullopt
+                : cxGridPedidosDBTableView->value(row, "SEQUENCIAL_ROMANEIO").number();
+    if (!romaneio) {
+        korva::dialogs().message(korva::MessageKind::Information,
+                                 "Atenção! Selecione o romaneio para o monitoramento.");
+        return;
+    }
+    const auto empresa = korva::trip_monitoring::empresaRomaneio(database_, *romaneio);
+    korva::trip_monitoring::ui::abreMonitoramentoRomaneio(database_, empresa.value_or(0), *romaneio,
+                                                          {}, this);
 }

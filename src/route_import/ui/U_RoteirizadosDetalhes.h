@@ -1,7 +1,8 @@
 #pragma once
 // TF_RoteirizadosDetalhes ("Pedidos Detalhes"): the loads of one return (the routing window's
 // current qryRetorno row, through dsrRetorno) with their vehicles, and under the focused load its
-// orders in loading order. Where the company works with cross docking, the loads' "Cross
+// orders in loading order; "Monitoramento" opens the trip monitoring window for the focused load.
+// Where the company works with cross docking, the loads' "Cross
 // Docking" check box and the three bulk buttons mark or clear it (route_import/
 // RoteirizadosDetalhes does the work; started loads are refused). Created once with the routing
 // window and shown modally by its details button.
@@ -32,7 +33,8 @@ public:
     const korva::db::Query* dsrRetorno = nullptr;
 
     QLabel* lblRetorno = nullptr;
-    QLabel* edtRetorno = nullptr; // ID_RETORNO_ROTEIRIZADOR of dsrRetorno
+    QLabel* edtRetorno = nullptr;            // ID_RETORNO_ROTEIRIZADOR of dsrRetorno
+    QPushButton* btnMonitoramento = nullptr; // the trip monitoring window of the focused load
     QWidget* cxGridPedidos = nullptr;
     korva::ui::DataGrid* cxGridPedidosDBTableView = nullptr;  // loads (master)
     korva::ui::DataGrid* cxGridPedidosDBTableView2 = nullptr; // orders of the focused load
@@ -42,6 +44,7 @@ public:
     QPushButton* b_InverterSelecao = nullptr;
 
 private:
+    korva::db::Database& database_;
     korva::route_import::RoteirizadosDetalhes detalhes_;
     const korva::db::Query& parametros_;
 
@@ -57,6 +60,7 @@ public:
     void b_SelecionarTodosClick();
     void b_DesmarcarTodosClick();
     void b_InverterSelecaoClick();
+    void btnMonitoramentoClick();
 
     void marcarCrossDocking(double sequencialRomaneio);
     void desmarcarCrossDocking(double sequencialRomaneio);

@@ -1,14 +1,15 @@
 #include "U_IntegracaoPedidosRoteirizacao.h"
 
+#include "ArquivoTemporario.h"
 #include "Errors.h"
 #include "RotinasBanco.h"
 #include "dialogs/Dialogs.h"
 #include "spreadsheet/ExportaGridExcel.h"
+#include "ui/BusyGuard.h"
 #include "ui/DataGrid.h"
 #include "ui/EventGuard.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,11 +22,11 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
-#include <fstream>
 
 using korva::Variant;
 using korva::routing_export::OrderList;
 using korva::routing_export::SelectionAction;
+using korva::ui::busyHandler;
 using korva::ui::ColumnOptions;
 using korva::ui::DataGrid;
 using korva::ui::guarded;
@@ -96,7 +97,7 @@ template <class Open> void reopen(DataGrid& grid, Open open) {
 }
 
 // Only the name of a stored file: any folder in it (with either separator) is dropped, so that
-// the file is written in the temporary folder and nowhere else.
+// the file is written in the private temporary folder and nowhere else.
 std::string storedFileName(const std::string& stored) {
     const auto separator = stored.find_last_of("/\\");
     std::string name = separator == std::string::npos ? stored : stored.substr(separator + 1);
@@ -116,7 +117,7 @@ TF_IntegracaoPedidosRoteirizacao::ProgressScope::ProgressScope(
     form_.cxProgressBar->setMaximum(std::max(maximum, 0));
     form_.cxProgressBar->setValue(0);
     form_.pnlProgressBar->setVisible(true);
-    QCoreApplication::processEvents();
+    korva::ui::processPendingEvents();
 }
 
 TF_IntegracaoPedidosRoteirizacao::ProgressScope::~ProgressScope() {
@@ -149,7 +150,7 @@ public:
     void setPosition(int position) override { form_.cxProgressBar->setValue(position); }
     void processEvents() override {
         form_.repaint();
-        QCoreApplication::processEvents();
+        korva::ui::processPendingEvents();
     }
 
 private:
@@ -230,6 +231,7 @@ void TF_IntegracaoPedidosRoteirizacao::buildLayout() {
     progressLayout->addWidget(cxLblProgressBar);
     progressLayout->addWidget(cxProgressBar);
     pnlProgressBar->setVisible(false);
+    korva::ui::BusyGuard::markProgressDisplay(*pnlProgressBar);
     layout->addWidget(pnlProgressBar);
 }
 
@@ -490,10 +492,12 @@ void TF_IntegracaoPedidosRoteirizacao::declareColumns() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::connectHandlers() {
+    // Every action of the window holds the window busy while it runs (exports, imports, undo,
+    // initial loads, searches, selections): nothing else starts meanwhile.
     const auto onClick = [this](QAbstractButton* button,
                                 void (TF_IntegracaoPedidosRoteirizacao::*handler)()) {
         connect(button, &QAbstractButton::clicked, this,
-                guarded([this, handler](bool) { (this->*handler)(); }));
+                busyHandler(*this, [this, handler](bool) { (this->*handler)(); }));
     };
     using F = TF_IntegracaoPedidosRoteirizacao;
     onClick(B_Localizar, &F::B_LocalizarClick);
@@ -508,7 +512,10 @@ void TF_IntegracaoPedidosRoteirizacao::connectHandlers() {
     onClick(b_InverterSelecaoEnviados, &F::b_InverterSelecaoEnviadosClick);
     onClick(SpeedButton1, &F::SpeedButton1Click);
     onClick(SpeedButton3, &F::SpeedButton3Click);
-    onClick(btnDetalhesRota, &F::btnDetalhesRotaClick);
+    // The details open as a modal window, which holds this one; their own actions keep that
+    // window busy.
+    connect(btnDetalhesRota, &QAbstractButton::clicked, this,
+            guarded([this](bool) { btnDetalhesRotaClick(); }));
     onClick(btnExcluirRota, &F::btnExcluirRotaClick);
     onClick(btnVisualizarArq, &F::btnVisualizarArqClick);
     onClick(btnCargaProdutos, &F::btnCargaProdutosClick);
@@ -522,14 +529,15 @@ void TF_IntegracaoPedidosRoteirizacao::connectHandlers() {
     onClick(btnInverterSelecaoVeiculos, &F::btnInverterSelecaoVeiculosClick);
 
     // The company list closes after a choice.
-    connect(cmbEmpresa, &QComboBox::activated, this, guarded([this](int) { cmbEmpresaCloseUp(); }));
-    connect(pgPrincipal, &QTabWidget::currentChanged, this, guarded([this](int) {
+    connect(cmbEmpresa, &QComboBox::activated, this,
+            busyHandler(*this, [this](int) { cmbEmpresaCloseUp(); }));
+    connect(pgPrincipal, &QTabWidget::currentChanged, this, busyHandler(*this, [this](int) {
                 pgPrincipalChange();
                 if (pgPrincipal->currentWidget() == tabPedidos)
                     tabPedidosShow();
             }));
     connect(pgCargaInicial, &QTabWidget::currentChanged, this,
-            guarded([this](int) { pgCargaInicialChange(); }));
+            busyHandler(*this, [this](int) { pgCargaInicialChange(); }));
     // The routed grid's focused record is qryRetorno's current row.
     connect(cxGridRota, &DataGrid::currentRowChanged, this,
             guarded([this](int row) { cxGridRotaDBTableView1CustomDrawCell(row); }));
@@ -692,7 +700,7 @@ void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
     reopen(*cxGridRota, [&] { qryRetornoBeforeOpen(); });
     cxGridRotaDBTableView1CustomDrawCell(cxGridRota->currentRow());
     pnlProgressBar->setVisible(false);
-    QCoreApplication::processEvents();
+    korva::ui::processPendingEvents();
 }
 
 void TF_IntegracaoPedidosRoteirizacao::qryRetornoBeforeOpen() {
@@ -765,7 +773,7 @@ void TF_IntegracaoPedidosRoteirizacao::selectMasterData(DataGrid& target, Select
                 korva::routing_export::selectionValue(action, target.value(row, kSelecionado));
             target.setChecked(row, kSelecionado, value == 1);
             progress.setPosition(static_cast<int>(index));
-            QCoreApplication::processEvents();
+            korva::ui::processPendingEvents();
         }
     } catch (const std::exception& error) {
         korva::dialogs().message(korva::MessageKind::Error,
@@ -842,22 +850,17 @@ void TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick() {
     if (file.isNull())
         return;
     const std::string name = storedFileName(qryRetorno.fieldByName("NOME_ARQUIVO").asString());
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        const Variant& value = file.value();
-        if (value.type() == Variant::Type::Blob) {
-            const auto& bytes = value.get<korva::Blob>();
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-        } else {
-            const std::string text = file.asString();
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        }
-        out.close();
-        if (!out)
-            throw korva::Error("Não foi possível gravar o arquivo " + path.string());
+    const Variant& value = file.value();
+    std::string bytes;
+    if (value.type() == Variant::Type::Blob) {
+        const auto& blob = value.get<korva::Blob>();
+        bytes.assign(reinterpret_cast<const char*>(blob.data()), blob.size());
+    } else {
+        bytes = file.asString();
     }
+    // In the process's private temporary folder, created new: never through a name in the
+    // shared temporary folder that someone else may have planted.
+    const std::filesystem::path path = korva::GravaArquivoTemporario(name, bytes);
     korva::dialogs().openWithDesktop(path.string());
 }
 

@@ -7,9 +7,9 @@
 #include "registry_lookups/ui/U_ConsultaClienteSefazMultiSelecao.h"
 #include "routing_export/CargaInicial.h"
 #include "routing_export/ExportacaoRemessa.h"
+#include "ui/BusyGuard.h"
 #include "ui/DataGrid.h"
 
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QProgressBar>
@@ -94,7 +94,7 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
     cxProgressBar->setValue(0);
     cxLblProgressBar->clear();
     pnlProgressBar->setVisible(true);
-    QCoreApplication::processEvents();
+    korva::ui::processPendingEvents();
     cxGridPendentes->setUpdatesEnabled(false);
     // On every path: the pending list repaints again and the panel goes.
     const auto restore = qScopeGuard([this] {

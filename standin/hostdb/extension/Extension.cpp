@@ -1,6 +1,7 @@
 // The stand-in database as a SQLite loadable extension, for an ODBC driver of SQLite that loads
 // extensions named in its connection string (LoadExt=.../libkorva_standin.so). On the driver's
-// connection to the main file it attaches the schema files, installs the Oracle-dialect runtime
+// connection to the main file it prepares the storage as a native connection does (format check,
+// WAL, busy time-out), installs the Oracle-dialect runtime
 // (session, functions, sequences), registers the host database routines, runs the host's login
 // and adds ora_message(text) (a SQLite message in Oracle's wording) and
 // ora_run_block(text, values...), which runs an anonymous block with the stand-in's

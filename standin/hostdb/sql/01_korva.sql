@@ -1,4 +1,4 @@
--- Schema KORVA: session-wide objects of the ERP (session rows, IN-list, installation settings,
+-- Schema KORVA: session-wide objects of the ERP (session rows, installation settings,
 -- database users and their companies, the error-message catalogue, the tax-registry cache).
 
 -- Parameter rows that the host program writes for the plug-in before handing over its session;
@@ -9,14 +9,7 @@ CREATE TABLE KORVA.KORVA_SESSION (
     N_VALUE NUMBER
 );
 
--- Lists of values under a small integer key, used as IN-lists by later statements.
-CREATE TABLE KORVA.CLAUSULA_IN (
-    CHAVE NUMBER(10) NOT NULL,
-    NUMERO NUMBER,
-    DATA DATE,
-    CARACTER VARCHAR2(4000)
-);
-CREATE INDEX KORVA.IX_CLAUSULA_IN_CHAVE ON CLAUSULA_IN (CHAVE, NUMERO);
+-- KORVA.CLAUSULA_IN, the IN-list, is private to each session: see 00_sessao.sql.
 
 -- Installation settings, one column per setting; the first row counts.
 CREATE TABLE KORVA.CONFIG_KORVA (
@@ -48,7 +41,7 @@ CREATE TABLE KORVA.MENSAGEM_ERRO (
     MENSAGEM VARCHAR2(2000) NOT NULL,
     CONSTRAINT PK_MENSAGEM_ERRO PRIMARY KEY (ID_MENSAGEM_ERRO)
 );
-CREATE UNIQUE INDEX KORVA.UK_MENSAGEM_ERRO ON MENSAGEM_ERRO (CODIGO_ERRO, NOME_CONSTRAINT);
+CREATE UNIQUE INDEX KORVA.UK_MENSAGEM_ERRO ON KORVA.MENSAGEM_ERRO (CODIGO_ERRO, NOME_CONSTRAINT);
 
 -- Answers of the state tax registry by CNPJ and state, kept for a day; DATA is set on insert.
 CREATE TABLE KORVA.CACHE_CADASTRO (
@@ -57,4 +50,4 @@ CREATE TABLE KORVA.CACHE_CADASTRO (
     XML CLOB,
     DATA DATE DEFAULT (datetime('now', 'localtime'))
 );
-CREATE INDEX KORVA.IX_CACHE_CADASTRO ON CACHE_CADASTRO (CNPJ, UF);
+CREATE INDEX KORVA.IX_CACHE_CADASTRO ON KORVA.CACHE_CADASTRO (CNPJ, UF);

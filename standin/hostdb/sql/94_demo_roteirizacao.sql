@@ -188,3 +188,11 @@ DROP TABLE temp.DEMO_NOTA;
 DROP TABLE temp.DEMO_CARGA_PEDIDO;
 DROP TABLE temp.DEMO_CARGA;
 DROP TABLE temp.DEMO_ARQUIVO;
+
+-- The PathFind route ids and points of interest of the orders of loads 301 and 302, as the
+-- PathFind route return stores them (the trip monitoring confirms their loading);
+-- load 303's order came without them.
+UPDATE KORVA_VEN.PEDIDO SET ROTA_MONITORAMENTO_ID = 'PF-' || SEQUENCIAL_ROMANEIO,
+    ROTA_MONITORAMENTO_CODIGO = CAST(SEQUENCIAL_ROMANEIO AS TEXT),
+    ROTA_MONITORAMENTO_POI = 'POI-' || SEQUENCIAL_PEDIDO
+WHERE SEQUENCIAL_PEDIDO IN (3016, 3017, 3018);

@@ -18,16 +18,21 @@ bool inMemory(const std::string& path) {
     return path == ":memory:";
 }
 
-// Demo data scripts carry "_demo" in their names; all other scripts build the schema.
+// Demo data scripts carry "_demo" in their names, the session's private tables "_sessao"; all
+// other scripts build the schema.
 bool isDemoScript(const std::string& name) {
     return name.find("_demo") != std::string::npos;
+}
+
+bool isSessionScript(const std::string& name) {
+    return name.find("_sessao") != std::string::npos;
 }
 
 void runScripts(sqlite3* db, bool withDemoData) {
     execute(db, "BEGIN");
     try {
         for (const auto& [name, text] : embeddedScripts()) {
-            if (isDemoScript(name) && !withDemoData)
+            if ((isDemoScript(name) && !withDemoData) || isSessionScript(name))
                 continue;
             try {
                 execute(db, text);
@@ -61,8 +66,8 @@ std::string upperCase(std::string text) {
 void logIn(sqlite3* db) {
     const oracle::Session& session = oracle::sessionOf(db);
     Query(db, "SELECT " + oracle::routineFunctionName("KORVA.SET_NLS_PARAMETERS") + "()").run();
-    Query registered(db,
-                     "SELECT 1 FROM KORVA.sqlite_master WHERE type = 'table' AND name = 'USUARIO'");
+    Query registered(db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = '" +
+                             oracle::storageTable("KORVA", "USUARIO") + "'");
     if (!registered.next())
         return;
     Query user(db, "SELECT CODIGO_EMPRESA_PADRAO FROM KORVA.USUARIO WHERE USUARIO = ?1");
@@ -73,24 +78,37 @@ void logIn(sqlite3* db) {
         .run();
 }
 
+void createSessionTables(sqlite3* db) {
+    for (const auto& [name, text] : embeddedScripts())
+        if (isSessionScript(name))
+            execute(db, text);
+}
+
 void createDatabase(const std::string& path, bool withDemoData) {
     if (path.empty())
         throw oracle::Error("ORA-20001: Informe o arquivo do banco de dados.");
     const auto files = oracle::databaseFiles(path);
-    if (!inMemory(path))
+    if (!inMemory(path)) {
         for (const auto& file : files)
             if (fs::exists(file))
                 throw oracle::Error("ORA-20001: Já existe um banco de dados em " + path + ".");
+        for (const auto& file : oracle::oldFormatFiles(path))
+            if (fs::exists(file))
+                throw oracle::Error("ORA-20001: Já existe um banco de dados do formato antigo em " +
+                                    path + " (" + file + "); remova os seus arquivos antes.");
+    }
     try {
         oracle::Connection connection(path);
         runScripts(connection.handle(), withDemoData);
+        // The log folded into the file: a new database is one file (and its counters).
+        execute(connection.handle(), "PRAGMA main.wal_checkpoint(TRUNCATE)");
     } catch (...) {
         // A half-built database would be refused by the next attempt: remove its files.
         if (!inMemory(path))
             for (const auto& file : files) {
                 std::error_code ignored;
-                fs::remove(file, ignored);
-                fs::remove(file + "-journal", ignored);
+                for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+                    fs::remove(file + suffix, ignored);
             }
         throw;
     }

@@ -11,6 +11,7 @@ void installRoutines(sqlite3* db) {
     installRegistryRoutines(db);
     installErrorRoutines(db);
     installLoadRoutines(db);
+    createSessionTables(db);
 }
 
 } // namespace hostdb

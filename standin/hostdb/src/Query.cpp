@@ -13,8 +13,9 @@ namespace {
 
 sqlite3_stmt* prepare(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* statement = nullptr;
-    const int rc =
-        sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), 0, &statement, nullptr);
+    const std::string stored = oracle::storageSql(sql);
+    const int rc = sqlite3_prepare_v3(db, stored.c_str(), static_cast<int>(stored.size()), 0,
+                                      &statement, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(statement);
         throwLastError(db, rc);
@@ -121,7 +122,7 @@ oracle::SqlValue Query::value(int column) const {
 }
 
 void execute(sqlite3* db, const std::string& sql) {
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    const int rc = sqlite3_exec(db, oracle::storageSql(sql).c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throwLastError(db, rc);
 }

@@ -1,4 +1,6 @@
-// NVL, NVL2, DECODE, GREATEST and LEAST with Oracle's NULL and comparison rules.
+// NVL, NVL2, DECODE, GREATEST and LEAST with Oracle's NULL and comparison rules, and the
+// implicit conversions of the comparisons that the translator writes.
+#include "Dates.h"
 #include "Numbers.h"
 #include "Values.h"
 
@@ -22,11 +24,11 @@ int compareValues(Call& c, Arg a, Arg b, bool numeric) {
     return x.compare(y) < 0 ? -1 : (x == y ? 0 : 1);
 }
 
-// DECODE: NULL matches NULL; numbers compare numerically when the expression or the first
-// search value is a number.
+// DECODE: NULL matches NULL; the expression and the search values are compared as the first
+// search value's type (as the expression's when that is NULL): numerically when it is a number.
 SqlValue oraDecode(Call& c) {
     const Arg expr = c[0];
-    const bool numeric = expr.isNumeric() || (c.size() > 1 && c[1].isNumeric());
+    const bool numeric = c[1].isNull() ? expr.isNumeric() : c[1].isNumeric();
     std::size_t i = 1;
     for (; i + 1 < c.size(); i += 2) {
         const Arg search = c[i];
@@ -56,10 +58,53 @@ template <int Direction> SqlValue extreme(Call& c) {
     return textOf(c[best], c.session);
 }
 
+// A value compared with a DATE: a date (ISO text) as it is, other text read with the session's
+// date format (TO_DATE's errors, e.g. ORA-01858), a number ORA-00932.
+SqlValue oraCmpDate(Call& c) {
+    if (c.anyNull())
+        return {};
+    return iso(dateOf(c[0], c.session));
+}
+
+// Oracle's comparison of a bind value with text, decided when the value's type is known: a number
+// makes both sides numbers (ORA-01722 for text that is none), otherwise both compare as text.
+// -1, 0 or 1; NULL when either side is NULL.
+SqlValue oraCompare(Call& c) {
+    if (c.anyNull())
+        return {};
+    const Arg a = c[0];
+    const Arg b = c[1];
+    if (a.isNumeric() || b.isNumeric())
+        return std::int64_t{compare(numberOf(a, c.session), numberOf(b, c.session))};
+    const int order = a.text().compare(b.text());
+    return std::int64_t{order < 0 ? -1 : (order > 0 ? 1 : 0)};
+}
+
+// The range of text that a bind value can equal: the value itself when it is text, every text
+// (from "\x01", above '' which Oracle does not have, to any blob) when it is a number, so that a
+// text column compared with a bind value keeps its index in the usual case.
+SqlValue oraTextLow(Call& c) {
+    if (c[0].isNumeric())
+        return std::string("\x01");
+    return toSqlValue(c[0].raw());
+}
+
+SqlValue oraTextHigh(Call& c) {
+    if (c[0].isNumeric())
+        return SqlBlob{0};
+    return toSqlValue(c[0].raw());
+}
+
 constexpr FunctionSpec kFunctions[] = {
-    {"ora_nvl", 2, 2, oraNvl, true},          {"ora_nvl2", 3, 3, oraNvl2, true},
-    {"ora_decode", 3, -1, oraDecode, false},  {"ora_greatest", 1, -1, extreme<1>, false},
+    {"ora_nvl", 2, 2, oraNvl, true},
+    {"ora_nvl2", 3, 3, oraNvl2, true},
+    {"ora_decode", 3, -1, oraDecode, false},
+    {"ora_greatest", 1, -1, extreme<1>, false},
     {"ora_least", 1, -1, extreme<-1>, false},
+    {"ora_cmp_date", 1, 1, oraCmpDate, true},
+    {"ora_compare", 2, 2, oraCompare, true},
+    {"ora_text_low", 1, 1, oraTextLow, true},
+    {"ora_text_high", 1, 1, oraTextHigh, true},
 };
 
 } // namespace

@@ -1,14 +1,18 @@
-// Opening a stand-in database: the main file, one attached file per schema, rollback journals
-// (so that a commit is atomic across the files), a busy time-out and the runtime installed.
+// Opening a stand-in database: one file for every schema in WAL mode (a commit is one atomic
+// append to the log, across all schemas), a busy time-out and the runtime installed.
 #include "State.h"
 #include "oracle/Runtime.h"
 
 #include <cctype>
+#include <filesystem>
 
 namespace oracle {
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
+// "KORV" in the file's header: a stand-in database of this format. The format's number follows
+// in user_version.
+constexpr int kApplicationId = 0x4B4F5256;
+constexpr int kFormatVersion = 2;
 
 std::string lowerCase(std::string_view text) {
     std::string result(text);
@@ -17,24 +21,58 @@ std::string lowerCase(std::string_view text) {
     return result;
 }
 
-void attach(sqlite3* db, const std::string& file, std::string_view schema) {
+std::int64_t pragmaValue(sqlite3* db, const char* sql) {
     sqlite3_stmt* raw = nullptr;
-    const std::string sql = "ATTACH DATABASE ?1 AS " + std::string(schema);
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK)
         throw Error(sqlite3_errmsg(db));
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
-    sqlite3_bind_text(raw, 1, file.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(raw) != SQLITE_DONE)
-        throw Error("cannot attach " + file + ": " + sqlite3_errmsg(db));
+    const int rc = sqlite3_step(raw);
+    if (rc == SQLITE_ROW)
+        return sqlite3_column_int64(raw, 0);
+    if (rc != SQLITE_DONE)
+        throw Error(sqlite3_errmsg(db));
+    return 0;
+}
+
+[[noreturn]] void refuseOldFormat(const std::string& path) {
+    throw Error("ORA-01034: " + path +
+                " é um banco de dados do formato antigo (um arquivo por esquema) e não pode ser "
+                "aberto; crie-o de novo (korva-sql --init, ou scripts/run, que recria o banco de "
+                "demonstração)");
+}
+
+// A file of the current format carries its mark; an empty file gets it. A file with tables but
+// without the mark is of the old format (or no stand-in database at all) and is refused.
+void checkFormat(sqlite3* db, const std::string& path) {
+    for (const auto& file : oldFormatFiles(path))
+        if (std::filesystem::exists(file))
+            refuseOldFormat(path);
+    const std::int64_t application = pragmaValue(db, "PRAGMA main.application_id");
+    const std::int64_t objects = pragmaValue(db, "SELECT count(*) FROM main.sqlite_master");
+    if (application == kApplicationId) {
+        const std::int64_t version = pragmaValue(db, "PRAGMA main.user_version");
+        if (version != kFormatVersion)
+            throw Error("ORA-01034: " + path + " é um banco de dados do formato " +
+                        std::to_string(version) + ", e este programa lê o formato " +
+                        std::to_string(kFormatVersion));
+        return;
+    }
+    if (application != 0 || objects > 0)
+        refuseOldFormat(path);
+    detail::execute(db, ("PRAGMA main.application_id = " + std::to_string(kApplicationId)).c_str());
+    detail::execute(db, ("PRAGMA main.user_version = " + std::to_string(kFormatVersion)).c_str());
 }
 
 } // namespace
 
 std::vector<std::string> databaseFiles(const std::string& path) {
-    std::vector<std::string> files{path};
+    return {path, detail::sequenceFile(path)};
+}
+
+std::vector<std::string> oldFormatFiles(const std::string& path) {
+    std::vector<std::string> files;
     for (std::string_view schema : kSchemas)
         files.push_back(path + "." + lowerCase(schema));
-    files.push_back(detail::sequenceFile(path));
     return files;
 }
 
@@ -47,19 +85,29 @@ void openStorage(sqlite3* db, const std::string& path) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     const bool inMemory = path == ":memory:" || path.empty();
-    for (std::string_view schema : kSchemas)
-        attach(db, inMemory ? path : path + "." + lowerCase(schema), schema);
-    // Rollback journals: with WAL a commit would not be atomic across the attached files.
-    detail::execute(db, "PRAGMA main.journal_mode = DELETE");
-    for (std::string_view schema : kSchemas)
-        detail::execute(db, ("PRAGMA " + std::string(schema) + ".journal_mode = DELETE").c_str());
+    if (!inMemory) {
+        checkFormat(db, path);
+        // WAL: a commit appends its pages to the log in one write; a reader never waits for a
+        // writer. NORMAL: the log is flushed to the disk at each checkpoint, not at each commit;
+        // a commit that returned is in the operating system's hands and survives a killed
+        // process (what a power cut may take are the last commits, never a half of one).
+        detail::execute(db, "PRAGMA main.journal_mode = WAL");
+        detail::execute(db, "PRAGMA main.synchronous = NORMAL");
+        // The log is folded into the file (and flushed) every 16 MB rather than every 4 MB.
+        detail::execute(db, "PRAGMA main.wal_autocheckpoint = 4000");
+    }
+    // The session's private tables (the IN-list) stay in memory.
+    detail::execute(db, "PRAGMA temp_store = MEMORY");
     detail::execute(db, "PRAGMA foreign_keys = ON");
 }
 
 Connection::Connection(const std::string& path, const std::string& user) {
     sqlite3* db = nullptr;
+    // NOMUTEX: a connection is used by one thread at a time (the host's session is), so SQLite
+    // need not lock it on every call.
     const int rc =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> owner(db, sqlite3_close_v2);
     if (rc != SQLITE_OK)
         throw Error("cannot open database " + path + ": " +
@@ -72,7 +120,8 @@ Connection::Connection(const std::string& path, const std::string& user) {
 }
 
 Connection::~Connection() {
-    // The kept statements go first; closing the handle then drops the session.
+    // The kept statements go first; closing the handle then drops the session (and gives back
+    // the sequence values reserved and not used).
     if (auto* state = detail::findState(db_))
         state->finalizeStatements();
     sqlite3_close_v2(db_);

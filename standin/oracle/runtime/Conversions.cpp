@@ -30,13 +30,30 @@ SqlValue oraToChar(Call& c) {
     return formatNumber(numberOf(x, c.session), textOf(c[1], c.session), c.session);
 }
 
+// TO_DATE(x, model): text is read as it stands. A DATE travels as ISO text too; when that text
+// does not fit the model it is taken as a date, which Oracle turns into text with the session's
+// date format before reading it (TO_DATE(SYSDATE, 'dd/mm/yyyy')).
 SqlValue oraToDate(Call& c) {
     if (c.anyNull())
         return {};
     if (!hasModel(c) && c[0].isDate())
         return toSqlValue(c[0].raw());
-    const std::string text = textOf(c[0], c.session);
-    return dateValue(parseDate(text, hasModel(c) ? c[1].text() : c.session.dateFormat, c.session));
+    const std::string_view model = hasModel(c) ? c[1].text() : c.session.dateFormat;
+    if (!c[0].isText())
+        return dateValue(parseDate(textOf(c[0], c.session), model, c.session));
+    try {
+        return dateValue(parseDate(c[0].text(), model, c.session));
+    } catch (const Error&) {
+        const auto value = c[0].isDate() ? parseIso(c[0].text()) : std::nullopt;
+        if (!value)
+            throw;
+        try {
+            return dateValue(
+                parseDate(formatDate(*value, c.session.dateFormat, c.session), model, c.session));
+        } catch (const Error&) {
+        }
+        throw;
+    }
 }
 
 SqlValue oraToNumber(Call& c) {
@@ -126,7 +143,7 @@ constexpr FunctionSpec kFunctions[] = {
     {"ora_to_char", 1, 2, oraToChar, false},
     {"ora_to_date", 1, 2, oraToDate, false},
     {"ora_to_number", 1, 2, oraToNumber, false},
-    {"ora_implicit_number", 1, 1, oraImplicitNumber, false},
+    {"ora_implicit_number", 1, 1, oraImplicitNumber, true},
     {"ora_implicit_date", 1, 1, oraImplicitDate, false},
     {"ora_cast_number", 1, 3, oraCastNumber, false},
     {"ora_cast_char", 1, 2, oraCastChar, false},

@@ -166,6 +166,10 @@ struct Parser {
 
     bool atEnd() const { return at >= text.size(); }
 
+    // In FX mode (exact) a number must fill its element's width, unless FM is on too.
+    bool exact = false;
+    bool fill = false;
+
     // Up to maxDigits digits (fewer when a non-digit follows).
     int digits(std::size_t maxDigits, std::size_t* count = nullptr) {
         std::size_t n = 0;
@@ -178,6 +182,8 @@ struct Parser {
         }
         if (n == 0)
             fail("ORA-01858: a non-numeric character was found where a numeric was expected");
+        if (exact && !fill && n < maxDigits)
+            fail("ORA-01862: the numeric value does not match the length of the format item");
         if (count)
             *count = n;
         return value;
@@ -313,24 +319,34 @@ DateTime parseDate(std::string_view text, std::string_view model, const Session&
     int pm = -1;
     Parser p{text};
     const auto skipBlanks = [&p] {
-        while (!p.atEnd() && p.text[p.at] == ' ')
+        while (!p.exact && !p.atEnd() && p.text[p.at] == ' ')
             ++p.at;
     };
     for (const Token& t : tokenize(model)) {
-        if (t.element == Element::Literal && t.quoted) {
-            if (!startsWithNoCase(p.text, p.at, upperCase(t.literal)))
+        if (t.element == Element::Literal && (t.quoted || p.exact)) {
+            // Quoted text must be there (in any case unless FX); under FX so must each separator.
+            const bool matches = p.exact ? p.text.substr(p.at, t.literal.size()) == t.literal
+                                         : startsWithNoCase(p.text, p.at, upperCase(t.literal));
+            if (!matches)
                 fail("ORA-01861: literal does not match format string");
             p.at += t.literal.size();
             continue;
         }
         if (t.element == Element::Literal) {
-            // A separator in the model matches any punctuation in the text, or none at all.
+            // A separator in the model (- / . , : ; or a blank) matches any punctuation in the
+            // text, or none at all.
             if (!p.atEnd() && !std::isalnum(static_cast<unsigned char>(p.text[p.at])))
                 ++p.at;
             continue;
         }
-        if (t.element == Element::Fm || t.element == Element::Fx)
+        if (t.element == Element::Fm) {
+            p.fill = !p.fill;
             continue;
+        }
+        if (t.element == Element::Fx) {
+            p.exact = !p.exact;
+            continue;
+        }
         skipBlanks();
         if (p.atEnd())
             break; // Elements missing at the end keep their defaults.
@@ -341,7 +357,7 @@ DateTime parseDate(std::string_view text, std::string_view model, const Session&
             break;
         case Element::Rrrr:
         case Element::Rr:
-            v.year = p.digits(4, &count);
+            v.year = p.digits(t.element == Element::Rr && p.exact ? 2 : 4, &count);
             if (count <= 2)
                 v.year = centuryYear(v.year, currentYear, true);
             break;

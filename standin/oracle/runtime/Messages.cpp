@@ -22,22 +22,16 @@ std::string upperCase(std::string_view text) {
     return result;
 }
 
-// The schema whose attached database holds table; "" when none does.
-std::string schemaOf(sqlite3* db, const std::string& table) {
-    if (!db)
-        return {};
-    for (std::string_view schema : kSchemas) {
-        const std::string sql = "SELECT 1 FROM " + std::string(schema) +
-                                ".sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE";
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
-            continue;
-        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
-        sqlite3_bind_text(raw, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(raw) == SQLITE_ROW)
-            return std::string(schema);
-    }
-    return {};
+// The schema of a table as SQLite names it in a message: "KORVA_VEN.PEDIDO" is stored under
+// its schema-qualified name; "" for the main file's own tables.
+std::string schemaOf(const std::string& table) {
+    const std::size_t dot = table.find('.');
+    return dot == std::string::npos ? std::string() : table.substr(0, dot);
+}
+
+std::string nameOf(const std::string& table) {
+    const std::size_t dot = table.find('.');
+    return dot == std::string::npos ? table : table.substr(dot + 1);
 }
 
 // "T.C1, T.C2" -> table T and "C1, C2".
@@ -86,16 +80,16 @@ std::string oracleMessage(sqlite3* db, int resultCode, const std::string& messag
     if (startsWith(message, kUnique)) {
         std::string table, columns;
         splitColumns(std::string_view(message).substr(kUnique.size()), table, columns);
-        return "ORA-00001: unique constraint (" + qualified(schemaOf(db, table), table) + "." +
+        return "ORA-00001: unique constraint (" + qualified(schemaOf(table), nameOf(table)) + "." +
                columns + ") violated";
     }
     if (startsWith(message, kNotNull)) {
         std::string table, columns;
         splitColumns(std::string_view(message).substr(kNotNull.size()), table, columns);
-        const std::string schema = schemaOf(db, table);
+        const std::string schema = schemaOf(table);
         return "ORA-01400: cannot insert NULL into (" +
-               (schema.empty() ? std::string() : "\"" + schema + "\".") + "\"" + table + "\".\"" +
-               columns + "\")";
+               (schema.empty() ? std::string() : "\"" + schema + "\".") + "\"" + nameOf(table) +
+               "\".\"" + columns + "\")";
     }
     if (startsWith(message, "FOREIGN KEY constraint failed")) {
         if (deletingParent(db))

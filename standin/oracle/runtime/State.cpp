@@ -89,7 +89,8 @@ sqlite3_stmt* ConnectionState::keptStatement(const std::string& sql) {
     if (auto it = textStatements_.find(sql); it != textStatements_.end())
         return sqlite3_stmt_busy(it->second.get()) ? nullptr : it->second.get();
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
+    const std::string stored = storageSql(sql);
+    if (sqlite3_prepare_v3(db_, stored.c_str(), static_cast<int>(stored.size()),
                            SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
         sqlite3_finalize(raw);
         return nullptr; // the caller prepares it itself and reports the error

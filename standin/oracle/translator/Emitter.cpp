@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 namespace oracle::translator {
@@ -356,16 +357,7 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
     const bool savedMarks = outerJoinMarksAllowed_;
     outerJoinMarksAllowed_ = false;
 
-    Scope scope;
-    scope.parent = parent;
-    for (const FromItem& item : core.from) {
-        scope.bindings.push_back(
-            Binding{item.table.schema, item.table.name, item.table.alias, &item.table});
-        for (const JoinClause& join : item.joins) {
-            scope.bindings.push_back(
-                Binding{join.table.schema, join.table.name, join.table.alias, &join.table});
-        }
-    }
+    Scope scope = scopeOf(core, parent);
 
     // ROWNUM filters among the top-level AND terms of WHERE become a row limit.
     std::vector<const Expr*> where;
@@ -399,7 +391,9 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
             const std::string index = parameter(value->text);
             limit = op == "<=" ? index : "(" + index + " - 1)";
         } else {
-            const long long number = std::stoll(value->text);
+            // More digits than a 64-bit count holds: no limit at all.
+            const long long number = value->text.size() > 18 ? std::numeric_limits<long long>::max()
+                                                             : std::stoll(value->text);
             if (op == "=") {
                 limit = number == 1 ? "1" : "0";
             } else {
@@ -598,21 +592,14 @@ std::string Emitter::expr(const Expr& e, const Scope& scope, Place place) {
         return text + ")";
     }
     case ExprKind::Between:
-        return "(" + expr(*e.args[0], scope, place) + (e.negated ? " NOT BETWEEN " : " BETWEEN ") +
-               expr(*e.args[1], scope, place) + " AND " + expr(*e.args[2], scope, place) + ")";
+        return between(e, scope, place);
     case ExprKind::InList:
-        return "(" + expr(*e.args[0], scope, place) + (e.negated ? " NOT IN (" : " IN (") +
-               list(e.args, scope, place, 1) + "))";
-    case ExprKind::InQuery: {
+        return inList(e, scope, place);
+    case ExprKind::InQuery:
         if (hoisted_ != nullptr) {
             unsupported("IN (sub-consulta) com função analítica e ROWNUM", e.position);
         }
-        const std::string value = expr(*e.args[0], scope, place);
-        const bool saved = outerJoinMarksAllowed_;
-        const std::string sub = query(*e.query, &scope, {});
-        outerJoinMarksAllowed_ = saved;
-        return "(" + value + (e.negated ? " NOT IN (" : " IN (") + sub + "))";
-    }
+        return inQuery(e, scope, place);
     case ExprKind::IsNull:
         return "(" + expr(*e.args[0], scope, place) + (e.negated ? " IS NOT NULL)" : " IS NULL)");
     case ExprKind::Exists:
@@ -626,6 +613,7 @@ std::string Emitter::expr(const Expr& e, const Scope& scope, Place place) {
         std::string text = "CASE";
         std::size_t i = 0;
         if (e.hasOperand) {
+            checkSimpleCase(e, scope);
             text += " " + expr(*e.args[0], scope, place);
             i = 1;
         }
@@ -659,6 +647,9 @@ std::string Emitter::expr(const Expr& e, const Scope& scope, Place place) {
 }
 
 std::string Emitter::binary(const Expr& e, const Scope& scope, Place place) {
+    if (isComparison(e.text)) {
+        return comparison(e, scope, place);
+    }
     const std::string left = expr(*e.args[0], scope, place);
     const std::string right = expr(*e.args[1], scope, place);
     const std::string& op = e.text;
@@ -677,7 +668,7 @@ std::string Emitter::binary(const Expr& e, const Scope& scope, Place place) {
     if (op == "||") {
         return "ora_concat(" + left + ", " + right + ")";
     }
-    return "(" + left + " " + op + " " + right + ")"; // comparisons, AND, OR
+    return "(" + left + " " + op + " " + right + ")"; // AND, OR
 }
 
 std::optional<std::size_t> Emitter::loopVariable(const Ident& ident) const {

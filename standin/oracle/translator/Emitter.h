@@ -2,7 +2,7 @@
 // Writes the SQLite text of a parsed statement: Oracle's functions and operators become the
 // runtime's ora_ functions, parameters become ?N, pseudo-columns and sequences become function
 // calls, ROWNUM filters become LIMIT, (+) joins become LEFT JOINs, and values written into
-// NUMBER and DATE columns get Oracle's implicit conversion.
+// NUMBER and DATE columns and the operands of comparisons get Oracle's implicit conversions.
 #include "Ast.h"
 #include "Scope.h"
 #include "oracle/Translator.h"
@@ -30,6 +30,17 @@ struct LoopField {
     std::string column;
 };
 std::optional<LoopField> parseLoopFieldKey(std::string_view key);
+
+// What the translator knows of an expression's type, for Oracle's implicit conversions in
+// comparisons. Bound: a bind value or a loop field, whose type is known only when it runs.
+enum class ValueKind { Unknown, Number, Text, Date, Bound };
+
+// One side of a comparison as written, with its type.
+struct Operand {
+    std::string sql;
+    ValueKind kind = ValueKind::Unknown;
+    bool column = false; // a plain column: an index may serve it
+};
 
 class Emitter {
 public:
@@ -78,6 +89,21 @@ private:
     std::string window(const WindowSpec& definition, const Scope& scope);
     std::string list(const std::vector<ExprPtr>& items, const Scope& scope, Place place,
                      std::size_t first = 0);
+
+    // Comparisons with Oracle's implicit conversions (Comparisons.cpp).
+    Operand operand(const Expr& expr, const Scope& scope, Place place);
+    std::string comparison(Operand left, Operand right, const std::string& op) const;
+    std::string comparison(const Expr& expr, const Scope& scope, Place place);
+    std::string between(const Expr& expr, const Scope& scope, Place place);
+    std::string inList(const Expr& expr, const Scope& scope, Place place);
+    std::string inQuery(const Expr& expr, const Scope& scope, Place place);
+    ValueKind kindOf(const Expr& expr, const Scope& scope) const;
+    ValueKind columnKindOf(const Expr& column, const Scope& scope) const;
+    ValueKind bindingColumnKind(const Binding& binding, const std::string& column) const;
+    ValueKind queryColumnKind(const Query& query, const std::string& column) const;
+    std::string queryColumnName(const Query& query) const;
+    ValueKind callKind(const Expr& call, const Scope& scope) const;
+    void checkSimpleCase(const Expr& expr, const Scope& scope) const;
 
     std::string outputName(const SelectItem& item, const Scope& scope) const;
     std::string convertForColumn(ColumnKind kind, const Expr& value, std::string text) const;

@@ -24,4 +24,9 @@ void syntaxError(std::string_view detail, Position position) {
                            where(position));
 }
 
+void tooComplex(int maxDepth, Position position) {
+    throw TranslationError("PLS-00123: comando grande demais: mais de " + std::to_string(maxDepth) +
+                           " níveis de expressões aninhadas" + where(position));
+}
+
 } // namespace oracle::translator

@@ -12,5 +12,7 @@ namespace oracle::translator {
 
 // Text that is not valid in the dialect at all.
 [[noreturn]] void syntaxError(std::string_view detail, Position position);
+// A statement nested deeper than the translator allows.
+[[noreturn]] void tooComplex(int maxDepth, Position position);
 
 } // namespace oracle::translator

@@ -63,6 +63,49 @@ public:
     }
 
 private:
+    // ----- nesting limit -----
+    // Every level of nesting (a parenthesis, a function argument, a unary sign, a NOT, a block
+    // inside a block) and every operator of a left-folded chain (a OR b OR c ...) makes the tree
+    // one level deeper, and the emitter and the block runner walk it recursively: a statement
+    // deeper than this is refused, so that no input can exhaust the stack of the process that
+    // translates it (the ERP's own, for the host's lookup entry point).
+    static constexpr int kMaxDepth = 200;
+
+    void deeper(Position position) {
+        if (++depth_ > kMaxDepth) {
+            tooComplex(kMaxDepth, position);
+        }
+    }
+
+    // One level of nesting for as long as it lives.
+    class Level {
+    public:
+        Level(Parser& parser, Position position) : parser_(parser) { parser_.deeper(position); }
+        ~Level() { --parser_.depth_; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+
+    private:
+        Parser& parser_;
+    };
+
+    // The operators of one left-folded chain, each a level, until the chain ends.
+    class Chain {
+    public:
+        explicit Chain(Parser& parser) : parser_(parser) {}
+        ~Chain() { parser_.depth_ -= links_; }
+        Chain(const Chain&) = delete;
+        Chain& operator=(const Chain&) = delete;
+        void link(Position position) {
+            ++links_;
+            parser_.deeper(position);
+        }
+
+    private:
+        Parser& parser_;
+        int links_ = 0;
+    };
+
     // ----- token access -----
     const Token& current() const { return tokens_[index_]; }
     const Token& peek(std::size_t ahead = 1) const {
@@ -535,7 +578,9 @@ private:
 
     ExprPtr orCondition() {
         ExprPtr left = andCondition();
+        Chain chain(*this);
         while (acceptWord("OR")) {
+            chain.link(left->position);
             left = binary("OR", std::move(left), andCondition());
         }
         return left;
@@ -543,7 +588,9 @@ private:
 
     ExprPtr andCondition() {
         ExprPtr left = notCondition();
+        Chain chain(*this);
         while (acceptWord("AND")) {
+            chain.link(left->position);
             left = binary("AND", std::move(left), notCondition());
         }
         return left;
@@ -552,6 +599,7 @@ private:
     ExprPtr notCondition() {
         if (current().isWord("NOT")) {
             const Token& at = current();
+            const Level level(*this, at.position);
             auto expr = make(ExprKind::Unary, at);
             advance();
             expr->text = "NOT";
@@ -651,9 +699,11 @@ private:
 
     ExprPtr additive() {
         ExprPtr left = multiplicative();
+        Chain chain(*this);
         for (;;) {
             const Token& op = current();
             if (op.isSymbol("+") || op.isSymbol("-") || op.isSymbol("||")) {
+                chain.link(op.position);
                 advance();
                 left = binary(op.text, std::move(left), multiplicative());
             } else {
@@ -664,9 +714,11 @@ private:
 
     ExprPtr multiplicative() {
         ExprPtr left = unary();
+        Chain chain(*this);
         for (;;) {
             const Token& op = current();
             if (op.isSymbol("*") || op.isSymbol("/")) {
+                chain.link(op.position);
                 advance();
                 left = binary(op.text, std::move(left), unary());
             } else {
@@ -677,6 +729,7 @@ private:
 
     ExprPtr unary() {
         const Token& op = current();
+        const Level level(*this, op.position);
         if (op.isSymbol("-") || op.isSymbol("+")) {
             auto expr = make(ExprKind::Unary, op);
             advance();
@@ -1027,6 +1080,7 @@ private:
 
     BlockStatement blockStatement() {
         const Token& token = current();
+        const Level level(*this, token.position);
         BlockStatement result;
         result.position = token.position;
         if (token.isWord("INSERT") || token.isWord("UPDATE") || token.isWord("DELETE")) {
@@ -1106,7 +1160,9 @@ private:
     Condition blockChain(std::string_view word, Condition::Kind kind,
                          Condition (Parser::*operand)()) {
         Condition left = (this->*operand)();
+        Chain chain(*this);
         while (acceptWord(word)) {
+            chain.link(current().position);
             Condition both;
             both.kind = kind;
             both.operands.push_back(std::move(left));
@@ -1121,6 +1177,7 @@ private:
     Condition blockAnd() { return blockChain("AND", Condition::Kind::And, &Parser::blockNot); }
 
     Condition blockNot() {
+        const Level level(*this, current().position);
         if (acceptWord("NOT")) {
             Condition negation;
             negation.kind = Condition::Kind::Not;
@@ -1165,7 +1222,8 @@ private:
                 }
             }
             if (!found || current().kind != TokenKind::Number ||
-                current().text.find_first_not_of("0123456789") != std::string::npos) {
+                current().text.find_first_not_of("0123456789") != std::string::npos ||
+                current().text.size() > 18) {
                 unsupported("SQL%ROWCOUNT fora de comparação com número inteiro",
                             attribute.position);
             }
@@ -1185,6 +1243,7 @@ private:
     std::size_t index_ = 0;
     std::size_t lastEnd_ = 0;
     std::string sourceText_;
+    int depth_ = 0;
 };
 
 } // namespace

@@ -132,7 +132,8 @@ struct PreparedBlock::Impl {
 
     StatementHandle compile(const BlockSql& sql) {
         sqlite3_stmt* raw = nullptr;
-        const int code = sqlite3_prepare_v3(db, sql.sql.c_str(), static_cast<int>(sql.sql.size()),
+        const std::string stored = storageSql(sql.sql);
+        const int code = sqlite3_prepare_v3(db, stored.c_str(), static_cast<int>(stored.size()),
                                             SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
         StatementHandle statement(raw);
         if (code != SQLITE_OK) {

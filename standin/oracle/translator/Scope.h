@@ -20,6 +20,21 @@ struct Scope {
     const Scope* parent = nullptr;
 };
 
+// The bindings of a query level: its FROM tables and the tables they join, in order.
+inline Scope scopeOf(const SelectCore& core, const Scope* parent = nullptr) {
+    Scope scope;
+    scope.parent = parent;
+    for (const FromItem& item : core.from) {
+        scope.bindings.push_back(
+            Binding{item.table.schema, item.table.name, item.table.alias, &item.table});
+        for (const JoinClause& join : item.joins) {
+            scope.bindings.push_back(
+                Binding{join.table.schema, join.table.name, join.table.alias, &join.table});
+        }
+    }
+    return scope;
+}
+
 inline bool sameName(const Ident& a, const Ident& b) {
     return a.name == b.name;
 }

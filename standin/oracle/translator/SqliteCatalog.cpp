@@ -1,5 +1,6 @@
 // Column types of the stand-in database, read from the declared types of its tables.
 #include "SqlText.h"
+#include "oracle/Runtime.h"
 #include "oracle/Translator.h"
 
 #include <sqlite3.h>
@@ -65,11 +66,12 @@ ColumnKind SqliteCatalog::columnKind(std::string_view schema, std::string_view t
     auto found = cache_->tables.find(key);
     if (found == cache_->tables.end()) {
         std::unordered_map<std::string, ColumnKind> columns;
-        // Unqualified, the pragma searches main and then the attached schemas, as SQLite
-        // resolves the table in the statement itself.
-        const std::string pragma = "PRAGMA " +
-                                   (schemaName.empty() ? "" : quoted(schemaName) + ".") +
-                                   "table_info(" + quoted(tableName) + ")";
+        // A schema's table is stored under its qualified name (storageTable); unqualified,
+        // the pragma searches the session's own tables and then the file's, as SQLite resolves
+        // the table in the statement itself.
+        const std::string pragma =
+            "PRAGMA table_info(" +
+            quoted(schemaName.empty() ? tableName : storageTable(schemaName, tableName)) + ")";
         sqlite3_stmt* raw = nullptr;
         if (sqlite3_prepare_v2(db_, pragma.c_str(), -1, &raw, nullptr) == SQLITE_OK) {
             std::unique_ptr<sqlite3_stmt, StatementDeleter> statement(raw);

@@ -141,7 +141,9 @@ TEST_F(DbTest, EachDistinctTextIsPreparedOnce) {
         EXPECT_EQ(&statement, first);
     }
     EXPECT_EQ(backend().preparations(), before + 1);
-    Query(database, sql + " ").open(); // another text is another statement
+    Query other(database, sql + " "); // another text is another statement
+    other.setInteger("c", 1);
+    other.open();
     EXPECT_EQ(backend().preparations(), before + 2);
 }
 

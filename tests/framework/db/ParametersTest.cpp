@@ -83,10 +83,39 @@ TEST_F(DbTest, LaterSettingOfTheSameNameInAnotherCaseReplacesTheValue) {
     EXPECT_EQ(query.fieldByName("nome").asString(), "Feijão");
 }
 
-TEST_F(DbTest, UnsetParameterBindsNull) {
-    Query query(database, "SELECT NVL(:ausente, 'nulo') R FROM DUAL");
-    query.open();
-    EXPECT_EQ(query.fieldByName("R").asString(), "nulo");
+// A parameter never set is Oracle's error, in a statement, a DML and a block alike; nothing is
+// written. One set explicitly to Null binds NULL.
+TEST_F(DbTest, UnsetParameterRaisesNotAllVariablesBound) {
+    const auto expectUnbound = [](Query& query, bool rows) {
+        try {
+            rows ? query.open() : query.execSql();
+            ADD_FAILURE() << query.sql();
+        } catch (const DatabaseError& error) {
+            EXPECT_STREQ(error.what(), "ORA-01008: not all variables bound") << query.sql();
+        }
+    };
+    Query select(database, "SELECT NVL(:ausente, 'nulo') R FROM DUAL");
+    expectUnbound(select, true);
+    Query insert(database, "INSERT INTO KORVA.TESTE_ITEM (CODIGO, NOME) VALUES (:c, :n)");
+    insert.setInteger("c", 30);
+    expectUnbound(insert, false);
+    Query block(database, "BEGIN INSERT INTO KORVA.TESTE_ITEM (CODIGO, NOME) VALUES (:c, :n); "
+                          "END;");
+    block.setInteger("c", 31);
+    expectUnbound(block, false);
+    EXPECT_EQ(scalar("SELECT COUNT(*) N FROM KORVA.TESTE_ITEM WHERE CODIGO IN (30, 31)"),
+              Variant(std::int64_t{0}));
+
+    select.setNull("ausente");
+    select.open();
+    EXPECT_EQ(select.fieldByName("R").asString(), "nulo");
+    insert.setNull("n");
+    insert.execSql();
+    block.setParam("n", Variant());
+    block.execSql();
+    EXPECT_EQ(scalar("SELECT COUNT(*) N FROM KORVA.TESTE_ITEM WHERE CODIGO IN (30, 31) AND "
+                     "NOME IS NULL"),
+              Variant(std::int64_t{2}));
 }
 
 TEST_F(DbTest, EmptyTextMatchesNullColumns) {
@@ -106,6 +135,8 @@ TEST_F(DbTest, SetSqlForgetsTheOldParameters) {
     query.open();
     query.setSql("SELECT NVL(:codigo, -1) R FROM DUAL");
     EXPECT_FALSE(query.active());
+    EXPECT_THROW(query.open(), DatabaseError);
+    query.setNull("codigo");
     query.open();
     EXPECT_EQ(query.fieldByName("R").asInteger(), -1);
 }

@@ -94,6 +94,40 @@ TEST(BusyGuardTest, ControlsAreDisabledForTheActionAndOnlyTheirsAreEnabledAgain)
     EXPECT_FALSE(window.parado->isEnabled()); // was disabled before the action
 }
 
+// The parts of the window are disabled as a whole: what the action enables or disables inside
+// them keeps that state afterwards, the progress display stays enabled, and a dialog the window
+// owns is not touched.
+TEST(BusyGuardTest, TheActionsOwnChangesAndTheProgressDisplaySurviveTheGuard) {
+    QDialog window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* panel = new QWidget(&window);
+    auto* panelLayout = new QVBoxLayout(panel);
+    auto* arquivo = new QPushButton("Arquivo", panel);
+    auto* excluir = new QPushButton("Excluir", panel);
+    arquivo->setEnabled(false);
+    panelLayout->addWidget(arquivo);
+    panelLayout->addWidget(excluir);
+    auto* progress = new QWidget(&window);
+    auto* label = new QPushButton("...", progress); // any widget of the progress display
+    BusyGuard::markProgressDisplay(*progress);
+    layout->addWidget(panel);
+    layout->addWidget(progress);
+    QDialog owned(&window);
+    auto* ok = new QPushButton("OK", &owned);
+    {
+        BusyGuard guard(window);
+        EXPECT_FALSE(excluir->isEnabled());
+        EXPECT_TRUE(label->isEnabled());
+        EXPECT_TRUE(ok->isEnabled());
+        arquivo->setEnabled(true);  // the action found a file to show
+        excluir->setEnabled(false); // and nothing left to delete
+    }
+    EXPECT_TRUE(arquivo->isEnabled());
+    EXPECT_FALSE(excluir->isEnabled());
+    EXPECT_TRUE(panel->isEnabled());
+    EXPECT_TRUE(ok->isEnabled());
+}
+
 TEST(BusyGuardTest, ClosingDuringAnActionIsRefusedWithAMessage) {
     ScriptedDialogsScope dialogs;
     BusyWindow window;

@@ -37,7 +37,8 @@ constexpr const char* kContabilizacao =
 
 int count(sqlite3* handle, const std::string& sql) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(handle, oracle::storageSql(sql).c_str(), -1, &statement, nullptr) !=
+        SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(handle));
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(statement, sqlite3_finalize);
     if (sqlite3_step(statement) != SQLITE_ROW)

@@ -30,7 +30,8 @@ INSERT INTO KORVA.TESTE_GRADE VALUES (5, NULL, NULL, '2023-12-31 00:00:00', 'A',
 
 void execRaw(sqlite3* handle, const std::string& sql) {
     char* message = nullptr;
-    if (sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (sqlite3_exec(handle, oracle::storageSql(sql).c_str(), nullptr, nullptr, &message) !=
+        SQLITE_OK) {
         const std::string text = message ? message : "?";
         sqlite3_free(message);
         throw std::runtime_error(text + " in: " + sql);

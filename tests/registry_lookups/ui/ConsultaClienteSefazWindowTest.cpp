@@ -44,7 +44,9 @@ protected:
     }
 
     void exec(const std::string& sql) {
-        ASSERT_EQ(sqlite3_exec(demo.handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        ASSERT_EQ(
+            sqlite3_exec(demo.handle(), oracle::storageSql(sql).c_str(), nullptr, nullptr, nullptr),
+            SQLITE_OK)
             << sql;
     }
     void tick(std::initializer_list<int> orders) {

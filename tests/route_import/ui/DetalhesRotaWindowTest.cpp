@@ -5,6 +5,7 @@
 #include "route_import/RetornoRoteirizador.h"
 #include "route_import/RoteirizadosDetalhes.h"
 #include "route_import/ui/U_RoteirizadosDetalhes.h"
+#include "trip_monitoring/ui/U_IntegracaoMonitoramentoViagens.h"
 #include "ui/DataGrid.h"
 
 #include <QDate>
@@ -103,6 +104,33 @@ TEST_F(DetalhesRotaWindowTest, DetailsShowTheLoadsAndTheOrdersOfTheFocusedLoad) 
     const int shown = whileModal([&] { emit form->cxGridRota->rowDoubleClicked(0); },
                                  [](QDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(DetalhesRotaWindowTest, MonitoramentoOpensTheMonitoringWindowOfTheFocusedLoad) {
+    openWindow(3);
+    focusReturn(1);
+    int opened = 0;
+    trip_monitoring::ui::ExibicaoMonitoramento modo([&](TF_IntegracaoMonitoramentoViagens& janela) {
+        ++opened;
+        EXPECT_EQ(janela.vCodigoEmpresa, 3);
+        EXPECT_EQ(janela.vSequencialRomaneio, 302);
+        EXPECT_EQ(janela.vForm, "");
+        janela.show();
+        EXPECT_EQ(janela.dbtRomaneio->text(), QStringLiteral("302"));
+        EXPECT_FALSE(janela.pnlOperacoes->isHidden());
+        janela.close();
+    });
+    withDetails([&](TF_RoteirizadosDetalhes& details) {
+        EXPECT_EQ(details.btnMonitoramento->text(), QStringLiteral("Monitoramento"));
+        const int load = details.qryRomaneios.locate("SEQUENCIAL_ROMANEIO", Variant(302))
+                             ? details.qryRomaneios.recNo()
+                             : -1;
+        ASSERT_GE(load, 0);
+        details.cxGridPedidosDBTableView->setCurrentRow(load);
+        details.btnMonitoramento->click();
+    });
+    EXPECT_EQ(opened, 1);
     EXPECT_TRUE(errors.empty());
 }
 

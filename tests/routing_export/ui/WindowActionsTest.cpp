@@ -2,6 +2,8 @@
 // page "Carga Inicial".
 #include "WindowFixture.h"
 
+#include "ArquivoTemporario.h"
+
 #include "ui/DataGrid.h"
 
 #include <QDate>
@@ -107,11 +109,21 @@ TEST_F(ReturnFileTest, StoredFileIsWrittenToTheTemporaryFolderAndOpened) {
     search(form->tabPedidoRoteirizado);
     focusReturn(2);
     ASSERT_TRUE(form->btnVisualizarArq->isEnabled());
+    // The file goes into the process's private folder under the temporary folder, readable by
+    // the user alone; a link planted under the name in the shared folder is not followed.
+    const auto victim = temp.path() / "victim.txt";
+    std::ofstream(victim) << "not to be touched";
+    std::filesystem::create_symlink(victim, temp.path() / "rotas_pathfind_tarde.txt");
+    const auto expected = PastaTemporariaPrivada() / "rotas_pathfind_tarde.txt";
+    EXPECT_EQ(PastaTemporariaPrivada().parent_path(), temp.path());
+    EXPECT_EQ(std::filesystem::status(PastaTemporariaPrivada()).permissions() &
+                  (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
     // An older file of that name is replaced.
-    const auto expected = temp.path() / "rotas_pathfind_tarde.txt";
     std::ofstream(expected) << "old contents that are longer than the stored file";
     form->btnVisualizarArq->click();
 
+    EXPECT_EQ(contents(victim), "not to be touched");
     EXPECT_EQ(dialogs->openedFiles, Lines{expected.string()});
     EXPECT_EQ(contents(expected),
               rawText("SELECT CAST(ARQUIVO AS TEXT) FROM KORVA_VEN.RETORNO_ROTEIRIZADOR"
@@ -132,9 +144,10 @@ TEST_F(ReturnFileTest, StoredNameCannotLeaveTheTemporaryFolder) {
     form->btnVisualizarArq->click();
     focusReturn(2);
     form->btnVisualizarArq->click();
+    const auto folder = PastaTemporariaPrivada();
     EXPECT_EQ(dialogs->openedFiles,
-              (Lines{(temp.path() / "rotas.txt").string(), (temp.path() / "rotas2.txt").string()}));
-    EXPECT_TRUE(std::filesystem::exists(temp.path() / "rotas2.txt"));
+              (Lines{(folder / "rotas.txt").string(), (folder / "rotas2.txt").string()}));
+    EXPECT_TRUE(std::filesystem::exists(folder / "rotas2.txt"));
 }
 
 TEST_F(ReturnFileTest, ReturnWithoutStoredFileOpensNothing) {

@@ -6,12 +6,15 @@
 #include "RotinasBanco.h"
 #include "routing_export/CargaInicial.h"
 #include "routing_export/ExportacaoRemessa.h"
+#include "ui/BusyGuard.h"
 #include "ui/DataGrid.h"
 
 #include <QDate>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -68,7 +71,7 @@ TEST_F(WindowExportTest, GerarExportsTheTickedShownOrdersAndSearchesAgain) {
     openWindow();
     form->B_Localizar->click();
     tick(*form->cxGridPendentes, {3001, 3004});
-    // The grid's filter hides 3004: it is written (it is ticked) but not recorded.
+    // The grid's filter hides 3004: it is neither written nor recorded.
     form->cxGridPendentes->setColumnFilter("SEQUENCIAL_PEDIDO", QStringLiteral("3001"));
     form->B_Gerar->click();
 
@@ -78,6 +81,44 @@ TEST_F(WindowExportTest, GerarExportsTheTickedShownOrdersAndSearchesAgain) {
     EXPECT_EQ(integracao(3004), "");
     EXPECT_EQ(orders(form->Q_Pedidos), (Lines{"3002", "3004", "3005", "3006", "3007"}));
     EXPECT_FALSE(form->pnlProgressBar->isVisible());
+    EXPECT_TRUE(errors.empty());
+}
+
+// While "Gerar" writes its files the window is busy: a second "Gerar", "Processar Retorno",
+// "Excluir" and closing the window start nothing, and the run records exactly its own orders.
+TEST_F(WindowExportTest, ClicksDuringAnExportStartNothing) {
+    setSessionCompany(3);
+    openWindow();
+    form->B_Localizar->click();
+    tick(*form->cxGridPendentes, {3001, 3004});
+    bool ranInside = false;
+    dialogs->onLine = [this, &ranInside](const std::string& line) {
+        if (line != std::string("question: ") + kConfirmaGerarRemessa)
+            return;
+        QTimer::singleShot(0, form.get(), [this, &ranInside] {
+            ranInside = true;
+            EXPECT_TRUE(ui::BusyGuard::busy(*form));
+            EXPECT_FALSE(form->B_Gerar->isEnabled());
+            // A second "Gerar" would replace key 1 under the running export.
+            QTest::mouseClick(form->B_Gerar, Qt::LeftButton);
+            QTest::mouseClick(form->B_ProcessarRetorno, Qt::LeftButton);
+            QTest::mouseClick(form->btnExcluirRota, Qt::LeftButton);
+            QTest::mouseClick(form->b_SelecionarTodos, Qt::LeftButton);
+            form->close();
+        });
+    };
+    QTest::mouseClick(form->B_Gerar, Qt::LeftButton);
+
+    EXPECT_TRUE(ranInside);
+    EXPECT_EQ(dialogs->log, (Lines{std::string("question: ") + kConfirmaGerarRemessa,
+                                   "warning: Atenção! Aguarde o término da operação em andamento.",
+                                   "information: Arquivos gerados com sucesso!"}));
+    EXPECT_EQ(integracao(3001), "L E " + pathOf("REMESSA_PEDIDO"));
+    EXPECT_EQ(integracao(3004), "L E " + pathOf("REMESSA_PEDIDO"));
+    EXPECT_EQ(integracao(3002), "");
+    EXPECT_EQ(rawText("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1"), "2");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->B_Gerar->isEnabled());
     EXPECT_TRUE(errors.empty());
 }
 
@@ -101,7 +142,7 @@ TEST_F(WindowExportTest, GerarOnEnviadosReexportsAndOnInconsistentesDoesNothing)
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(WindowExportTest, RefusalEndsSilentlyAndADatabaseErrorReachesTheErrorDialog) {
+TEST_F(WindowExportTest, RefusalEndsSilentlyAndAFailedRecordingIsToldAndRecordsNothing) {
     rawExec("UPDATE KORVA_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = NULL");
     setSessionCompany(3);
     openWindow();
@@ -112,7 +153,8 @@ TEST_F(WindowExportTest, RefusalEndsSilentlyAndADatabaseErrorReachesTheErrorDial
     EXPECT_TRUE(errors.empty());
     EXPECT_FALSE(form->pnlProgressBar->isVisible());
 
-    // Recording fails: the files are written, the error is shown, the panel goes.
+    // Recording fails: the files are written, the run says that nothing was recorded and why,
+    // the panel goes.
     rawExec("UPDATE KORVA_VEN.PARAMETROS SET CAMINHO_GRAVACAO_ARQUIVO_EXP = '" + folder.string() +
             "'");
     rawExec("DELETE FROM main.ORA_SEQUENCES WHERE NAME = 'SQ_PEDIDO_INTEGRACAO'");
@@ -120,8 +162,10 @@ TEST_F(WindowExportTest, RefusalEndsSilentlyAndADatabaseErrorReachesTheErrorDial
     form->B_Localizar->click();
     tick(*form->cxGridPendentes, {3001});
     form->B_Gerar->click();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("SQ_PEDIDO_INTEGRACAO"), std::string::npos);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(dialogs->log.back().rfind(std::string("error: ") + kRegistroNaoGravado, 0), 0u)
+        << dialogs->log.back();
+    EXPECT_NE(dialogs->log.back().find("SQ_PEDIDO_INTEGRACAO"), std::string::npos);
     EXPECT_EQ(integracao(3001), "");
     EXPECT_FALSE(form->pnlProgressBar->isVisible());
 }

@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include <oracle/Runtime.h>
 
 #include "db/Query.h"
 
@@ -56,7 +57,8 @@ void WindowFixture::rawExec(const std::string& sql) const {
 
 std::string WindowFixture::rawText(const std::string& sql) const {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(demo.handle(), sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(demo.handle(), oracle::storageSql(sql).c_str(), -1, &raw, nullptr) !=
+        SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(demo.handle()));
     std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, sqlite3_finalize);
     if (sqlite3_step(raw) != SQLITE_ROW || sqlite3_column_type(raw, 0) == SQLITE_NULL)

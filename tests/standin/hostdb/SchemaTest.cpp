@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -217,15 +218,27 @@ TEST_F(SchemaTest, OneRowPerOrderInTheIntegrationStatus) {
                  oracle::Error);
 }
 
-TEST(CreateDatabaseTest, WritesTheMainFileAndOneFilePerSchema) {
+TEST(CreateDatabaseTest, WritesOneFileForEverySchema) {
     TempDir dir;
     const auto path = dir.file("novo.db");
     hostdb::createDatabase(path, false);
-    for (const char* suffix : {"", ".korva", ".korva_ven", ".korva_fis", ".korva_fin", ".korva_mat",
-                               ".korva_fro", ".korva_nfe", ".korva_rh"}) {
+    EXPECT_TRUE(std::filesystem::exists(path));
+    for (const char* suffix : {"-wal", "-journal", ".korva", ".korva_ven", ".korva_rh"}) {
         SCOPED_TRACE(suffix);
-        EXPECT_TRUE(std::filesystem::exists(path + suffix));
+        EXPECT_FALSE(std::filesystem::exists(path + suffix));
     }
+    hostdb::HostDatabase db(path);
+    EXPECT_GT(count(db.handle(), "SELECT COUNT(*) FROM main.sqlite_master WHERE name LIKE "
+                                 "'KORVA_VEN.%'"),
+              0);
+}
+
+TEST(CreateDatabaseTest, RefusesToWriteOverADatabaseOfTheOldFormat) {
+    TempDir dir;
+    const auto path = dir.file("antigo.db");
+    { std::ofstream schemaFile(path + ".korva_ven"); }
+    EXPECT_THROW(hostdb::createDatabase(path, false), oracle::Error);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(CreateDatabaseTest, RefusesAnExistingDatabaseAndLeavesItAlone) {

@@ -9,7 +9,7 @@
 namespace hostdb::test {
 
 void exec(sqlite3* db, const std::string& sql) {
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    const int rc = sqlite3_exec(db, oracle::storageSql(sql).c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw oracle::Error(oracle::oracleMessage(db, rc));
 }
@@ -17,7 +17,7 @@ void exec(sqlite3* db, const std::string& sql) {
 std::vector<Row> rows(sqlite3* db, const std::string& sql,
                       const std::vector<oracle::SqlValue>& parameters) {
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr);
+    int rc = sqlite3_prepare_v2(db, oracle::storageSql(sql).c_str(), -1, &raw, nullptr);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
     if (rc != SQLITE_OK)
         throw oracle::Error(oracle::oracleMessage(db, rc));

@@ -68,6 +68,13 @@ TEST_F(KorvaSql, PrintsHeaderAndTabSeparatedRowsWithOracleValues) {
          "Data\n2026-12-15 13:05:09\n"},
         {"decode null matches null", "SELECT DECODE(NULL, NULL, 'yes', 'no') D FROM DUAL",
          "D\nyes\n"},
+        {"text compared with numbers",
+         "select case when '02' in (02, 05) then 'y' else 'n' end a from dual", "A\ny\n"},
+        {"date model with hyphens and colons",
+         "select to_date('2026-12-15 10:11:12', 'yyyy-mm-dd hh24:mi:ss') d from dual",
+         "D\n2026-12-15 10:11:12\n"},
+        {"text column compared with a number",
+         "SELECT COUNT(*) N FROM KORVA_FRO.EQUIPAMENTO WHERE TIPO_RODADO = 2", "N\n1\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,15 +85,18 @@ TEST_F(KorvaSql, PrintsHeaderAndTabSeparatedRowsWithOracleValues) {
 }
 
 TEST_F(KorvaSql, StatementAsArgumentAndAutocommittedBlock) {
-    Outcome outcome =
-        run(quote(db) + " " +
-            quote("BEGIN INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (77, 1.5); END;"));
+    Outcome outcome = run(quote(db) + " " +
+                          quote("BEGIN INSERT INTO KORVA.KORVA_SESSION (NAME, N_VALUE) VALUES "
+                                "('TESTE', 1.5); INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) "
+                                "VALUES (77, 1.5); END;"));
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     outcome = run(quote(db) + " " +
-                  quote("SELECT CHAVE, NUMERO FROM KORVA.CLAUSULA_IN "
-                        "WHERE CHAVE = 77"));
+                  quote("SELECT NAME, N_VALUE FROM KORVA.KORVA_SESSION WHERE NAME = 'TESTE'"));
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, "CHAVE\tNUMERO\n77\t1.5\n");
+    EXPECT_EQ(outcome.out, "NAME\tN_VALUE\nTESTE\t1.5\n");
+    // The IN-list is the session's own: the next session starts without those rows.
+    outcome = run(quote(db) + " " + quote("SELECT COUNT(*) N FROM KORVA.CLAUSULA_IN"));
+    EXPECT_EQ(outcome.out, "N\n0\n") << outcome.err;
 }
 
 TEST_F(KorvaSql, OneNextvalPerRowHoweverOftenNamed) {
@@ -117,6 +127,21 @@ TEST_F(KorvaSql, ErrorsGoToStandardErrorWithExitCodeOne) {
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_EQ(outcome.out, "");
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    }
+}
+
+// Statements nested deeper than the translator allows give Oracle's error, not a crash.
+TEST_F(KorvaSql, DeepStatementsAreRefusedWithoutACrash) {
+    std::string parentheses =
+        "SELECT " + std::string(100000, '(') + "1" + std::string(100000, ')') + " X FROM DUAL";
+    std::string ors = "SELECT 1 X FROM DUAL WHERE 1=1";
+    for (int i = 1; i < 50000; ++i)
+        ors += " OR 1=1";
+    for (const std::string* statement : {&parentheses, &ors}) {
+        const Outcome outcome = sql(*statement);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find("PLS-00123"), std::string::npos) << outcome.err;
     }
 }
 

@@ -2,26 +2,8 @@
 // demo database and each with a case whose answer differs on plain SQLite.
 #include "StatementCase.h"
 
-#include <cmath>
-
 namespace korva::test {
 namespace {
-
-using Rows = std::vector<std::vector<Variant>>;
-
-::testing::AssertionResult sameValue(const Variant& actual, const Variant& expected) {
-    bool same = false;
-    if (expected.isNull())
-        same = actual.isNull();
-    else if (expected.isNumber())
-        same = actual.isNumber() && std::fabs(numberOf(actual) - numberOf(expected)) < 1e-9;
-    else
-        same = actual == expected;
-    if (same)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "got " << describe(actual) << ", expected " << describe(expected);
-}
 
 // Scratch rows of the IN-list table: key 7 holds 1 and 2, key 8 holds 1 ('um').
 void scratchRows(StatementContext& c) {
@@ -34,38 +16,11 @@ void brazilianSession(StatementContext& c) {
     c.env.session().groupChar = '.';
 }
 
-StatementCase rowsOf(std::string name, std::string sql, Rows expected,
-                     std::function<void(StatementContext&)> arrange = {}) {
-    return {std::move(name), std::move(sql), Run::Open, std::move(arrange),
-            [expected](StatementContext& c) {
-                ASSERT_EQ(c.query.recordCount(), static_cast<int>(expected.size()));
-                c.query.first();
-                for (size_t r = 0; r < expected.size(); ++r, c.query.next()) {
-                    ASSERT_EQ(c.query.fieldCount(), static_cast<int>(expected[r].size()));
-                    for (size_t col = 0; col < expected[r].size(); ++col)
-                        EXPECT_TRUE(sameValue(c.query.field(static_cast<int>(col)).value(),
-                                              expected[r][col]))
-                            << "row " << r << ", column " << c.query.field(int(col)).name();
-                }
-            }};
-}
-
-StatementCase valueOf(std::string name, std::string sql, Variant expected,
-                      std::function<void(StatementContext&)> arrange = {}) {
-    return rowsOf(std::move(name), std::move(sql), Rows{{std::move(expected)}}, std::move(arrange));
-}
-
-StatementCase refused(std::string name, std::string sql, std::vector<std::string> parts,
-                      Run run = Run::Open) {
-    StatementCase row{std::move(name), std::move(sql), run, {}, {}};
-    row.error = std::move(parts);
-    return row;
-}
-
 std::int64_t countInOtherConnection(const StatementEnv& env, int key) {
     oracle::Connection other(env.path());
-    auto rows = rawRowsOn(other.handle(), "SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = ?",
-                          {std::int64_t{key}});
+    auto rows =
+        rawRowsOn(other.handle(), "SELECT COUNT(*) FROM KORVA.KORVA_SESSION WHERE N_VALUE = ?",
+                  {std::int64_t{key}});
     return std::stoll(rows.at(0).at(0).value_or("0"));
 }
 
@@ -294,8 +249,8 @@ std::vector<StatementCase> behaviourCases() {
     rows.push_back({"CommitStatementEndsTheTransaction", "COMMIT", Run::Exec,
                     [](StatementContext& c) {
                         c.env.database().startTransaction();
-                        db::Query insert(c.env.database(), "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, "
-                                                           "NUMERO) VALUES (30, 1)");
+                        db::Query insert(c.env.database(), "INSERT INTO KORVA.KORVA_SESSION (NAME, "
+                                                           "N_VALUE) VALUES ('COMMIT', 30)");
                         ASSERT_TRUE(executes(insert));
                     },
                     [](StatementContext& c) {
@@ -303,8 +258,8 @@ std::vector<StatementCase> behaviourCases() {
                         EXPECT_EQ(countInOtherConnection(c.env, 30), 1);
                     }});
     rows.push_back({"CommitInsideABlockCommitsTheTransaction",
-                    "BEGIN INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (31, 1); COMMIT; "
-                    "END;",
+                    "BEGIN INSERT INTO KORVA.KORVA_SESSION (NAME, N_VALUE) VALUES ('COMMIT', 31); "
+                    "COMMIT; END;",
                     Run::Exec, [](StatementContext& c) { c.env.database().startTransaction(); },
                     [](StatementContext& c) {
                         EXPECT_EQ(countInOtherConnection(c.env, 31), 1);

@@ -40,6 +40,16 @@ inline std::ostream& operator<<(std::ostream& out, const StatementCase& row) {
 // Runs a table row on a fresh demo database.
 void runStatementCase(const StatementCase& row);
 
+// Rows of the behaviour tables: a query whose result must be exactly these rows (numbers compare
+// by value, so 2 and 2.0 are one), a query of one value, a statement that must fail with a
+// message containing each part.
+using Rows = std::vector<std::vector<Variant>>;
+using Arrange = std::function<void(StatementContext&)>;
+StatementCase rowsOf(std::string name, std::string sql, Rows expected, Arrange arrange = {});
+StatementCase valueOf(std::string name, std::string sql, Variant expected, Arrange arrange = {});
+StatementCase refused(std::string name, std::string sql, std::vector<std::string> parts,
+                      Run run = Run::Open, Arrange arrange = {});
+
 // Checks for the verify lambdas.
 void expectRecordCount(db::Query& query, int expected);
 void expectSomeRows(db::Query& query);
@@ -60,5 +70,6 @@ std::vector<StatementCase> sharedRoutineStatements();
 std::vector<StatementCase> returnImportStatements();
 std::vector<StatementCase> tollAndDetailsStatements();
 std::vector<StatementCase> monitoringAndRegistryStatements();
+std::vector<StatementCase> tripMonitoringStatements();
 
 } // namespace korva::test

@@ -1,4 +1,5 @@
 #include "StatementSupport.h"
+#include <oracle/Runtime.h>
 
 #include <sqlite3.h>
 
@@ -18,7 +19,8 @@ using RawStatement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
 
 RawStatement prepareRaw(sqlite3* db, const std::string& sql, const RawBind& binds) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, oracle::storageSql(sql).c_str(), -1, &statement, nullptr) !=
+        SQLITE_OK)
         throw std::runtime_error("plain SQLite refused \"" + sql + "\": " + sqlite3_errmsg(db));
     RawStatement owned(statement);
     for (size_t i = 0; i < binds.size(); ++i) {

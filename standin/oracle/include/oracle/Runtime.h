@@ -21,16 +21,23 @@
 //   ora_to_char(x [,fmt])      numbers: FM 9 0 D G . , ; dates: DD MM YYYY HH24 MI SS, e.g.
 //                              'DDMMYYYY', 'dd/mm/yyyy hh24:mi:ss'; D and G use the session's
 //                              NLS numeric characters; no fmt: the implicit conversion
-//   ora_to_date(s [,fmt]) ora_to_number(s [,fmt])
+//   ora_to_date(s [,fmt]) ora_to_number(s [,fmt])  (date models: separators - / . , : ; and
+//                              blank, "quoted text", FM fill and FX exact mode)
 //   ora_abs ora_mod ora_floor ora_ceil ora_sign ora_power ora_greatest(...) ora_least(...)
 //   ora_chr ora_ascii ora_add_months(d,n) ora_last_day(d) ora_months_between(a,b)
 //   ora_cast_number(x, precision, scale)   CAST(x AS NUMBER(p,s)); precision/scale NULL if absent
 //   ora_cast_char(x, length)               CAST(x AS VARCHAR2(n)/CHAR(n))
 //   ora_cast_date(x)                       CAST(x AS DATE)
-//   ora_implicit_number(x)     value stored into a NUMBER column (text parsed with the session's
-//                              decimal character; error ORA-01722 "invalid number")
+//   ora_implicit_number(x)     value stored into or compared with a NUMBER (text parsed with the
+//                              session's decimal character; error ORA-01722 "invalid number")
 //   ora_implicit_date(x)       value stored into a DATE column (ISO text kept; other text parsed
 //                              with the session's date format; error ORA-01861 otherwise)
+//   ora_cmp_date(x)            a value compared with a DATE: ISO text kept, other text read with
+//                              the session's date format (TO_DATE's errors), a number ORA-00932
+//   ora_compare(a, b)          -1, 0 or 1 as Oracle compares a bind value with text: numbers when
+//                              either is a number (ORA-01722 for text that is none), else text
+//   ora_text_low(x) ora_text_high(x)  the range of text a bind value can equal: [x, x] for text,
+//                              every text for a number (keeps a text column's index)
 //   ora_sysdate() ora_user() ora_uid()
 //   ora_nextval('OWNER.NAME')  next value of a sequence (owner may be empty: searched by name)
 //   ora_currval('OWNER.NAME')  the value the last ora_nextval of that sequence gave
@@ -66,7 +73,8 @@ struct sqlite3_stmt;
 
 namespace oracle {
 
-// The schemas of the host's database; each is an attached SQLite database of that name.
+// The schemas of the host's database. All of them are stored in one SQLite file: the table
+// KORVA_VEN.PEDIDO is the table "KORVA_VEN.PEDIDO" of that file (see storageSql()).
 inline constexpr std::array<std::string_view, 8> kSchemas = {"KORVA",     "KORVA_VEN", "KORVA_FIS",
                                                              "KORVA_FIN", "KORVA_MAT", "KORVA_FRO",
                                                              "KORVA_NFE", "KORVA_RH"};
@@ -93,10 +101,12 @@ private:
     std::int64_t offsetSeconds_ = 0;
 };
 
-// An open stand-in database: the main file with the schemas attached beside it
-// ("<path>.<schema in lower case>"), the session and functions installed. ":memory:" gives
-// an in-memory database. Closing the connection is the owner's; the handle stays valid while
-// this object lives.
+// An open stand-in database: one SQLite file in WAL mode holding every schema, commits durable
+// once they return (synchronous NORMAL: a killed process loses nothing committed), a busy
+// time-out so that two processes wait for each other, the session and functions installed.
+// ":memory:" gives an in-memory database. A file of the old format (one file per schema) is
+// refused with an ORA-01034 error that says so. Closing the connection is the owner's; the
+// handle stays valid while this object lives.
 class Connection {
 public:
     explicit Connection(const std::string& path, const std::string& user = "KORVA");
@@ -111,17 +121,33 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// The files of a stand-in database whose main file is path: the main file, one per schema
-// ("<path>.<schema in lower case>") and the sequence counters ("<path>.sequences").
+// The files of a stand-in database whose main file is path: the main file and the sequence
+// counters ("<path>.sequences"). While a connection is open SQLite keeps "-wal" and "-shm"
+// files beside each; the last connection to close folds them back.
 std::vector<std::string> databaseFiles(const std::string& path);
 
-// Prepares an open connection to the main file at path as Connection does before install():
-// the schema files attached beside it, the journal mode, foreign keys and a busy time-out. Used
-// by the loadable extension on a connection that an ODBC driver opened.
+// The files that a stand-in database of the old format (one file per schema, attached) keeps
+// beside its main file; none of them exists beside a database of the current format.
+std::vector<std::string> oldFormatFiles(const std::string& path);
+
+// How long a statement waits for another connection's write lock before it fails (ORA-00054).
+inline constexpr int kBusyTimeoutMs = 60000;
+
+// The name of a schema's table in the stand-in's file ("KORVA_VEN.PEDIDO"), and a SQL text with
+// its schema-qualified names (SCHEMA.TABLE, SCHEMA.TABLE.COLUMN) turned into those names; an
+// unaliased table of a FROM list or UPDATE gets its own name as alias, as Oracle lets it be
+// referred to. Every text prepared on a stand-in connection goes through storageSql().
+std::string storageTable(std::string_view schema, std::string_view name);
+std::string storageSql(std::string_view sql);
+
+// Prepares an open connection to the main file at path as Connection does before install(): the
+// file's format checked (and marked when empty), WAL with synchronous NORMAL, temporary tables in
+// memory, foreign keys and the busy time-out. Used by the loadable extension on a connection
+// that an ODBC driver opened.
 void openStorage(sqlite3* db, const std::string& path);
 
-// Registers the session and every ora_ function on an open connection whose schemas are
-// attached (Connection does this itself). Idempotent.
+// Registers the session and every ora_ function on an open connection prepared by
+// openStorage() (Connection does this itself). Idempotent.
 void install(sqlite3* db, const std::string& user);
 
 // The session of a connection set up by install(); throws Error when there is none.

@@ -25,7 +25,8 @@ public:
 
 enum class ColumnKind { Unknown, Number, Text, Date, Blob };
 
-// Column types the emitter consults to convert values written into NUMBER and DATE columns.
+// Column types the emitter consults for Oracle's implicit conversions: values written into
+// NUMBER and DATE columns, and comparisons of text with numbers and dates.
 class Catalog {
 public:
     virtual ~Catalog() = default;

@@ -1,4 +1,5 @@
 #include "RuntimeTesting.h"
+#include <oracle/Runtime.h>
 
 #include <iomanip>
 #include <memory>
@@ -8,7 +9,7 @@ namespace oracle::test {
 
 Outcome run(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, oracle::storageSql(sql).c_str(), -1, &raw, nullptr) != SQLITE_OK)
         return {{}, oracleMessage(db, sqlite3_errcode(db))};
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
     const int rc = sqlite3_step(raw);
@@ -36,7 +37,7 @@ Outcome run(sqlite3* db, const std::string& sql) {
 
 void exec(sqlite3* db, const std::string& sql) {
     char* message = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    const int rc = sqlite3_exec(db, oracle::storageSql(sql).c_str(), nullptr, nullptr, &message);
     const std::string text = message ? message : "";
     sqlite3_free(message);
     ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << text;

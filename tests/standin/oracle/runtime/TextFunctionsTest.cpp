@@ -120,6 +120,9 @@ TEST_F(TextFunctionsTest, NvlNvl2AndDecode) {
                           {"ora_decode(1, NULL, 'null', 'other')", text("other")},
                           {"ora_decode(2, 1, 'one', 2.0, 'two', 'other')", text("two")},
                           {"ora_decode(2, '2', 'text two', 'other')", text("text two")},
+                          // Compared as the first search value's type, as Oracle does.
+                          {"ora_decode('02', 2, 'number two', 'other')", text("number two")},
+                          {"ora_decode(2, '02', 'text two', 'other')", text("other")},
                           {"ora_decode('A', 'B', 1, 'A', 2)", integer(2)},
                           {"ora_decode('A', 'B', 1)", null},
                           {"ora_decode('C', 'B', 1, 0)", integer(0)},

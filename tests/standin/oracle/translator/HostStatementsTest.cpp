@@ -106,8 +106,8 @@ TEST(HostStatements, TranslateAndPrepareOnTheHostSchema) {
                 continue;
             }
             sqlite3_stmt* raw = nullptr;
-            const int code =
-                sqlite3_prepare_v2(db.handle(), translation.sql.c_str(), -1, &raw, nullptr);
+            const int code = sqlite3_prepare_v2(
+                db.handle(), oracle::storageSql(translation.sql).c_str(), -1, &raw, nullptr);
             std::unique_ptr<sqlite3_stmt, StatementDeleter> statement(raw);
             EXPECT_EQ(code, SQLITE_OK) << sqlite3_errmsg(db.handle()) << "\n" << translation.sql;
         } catch (const Error& error) {

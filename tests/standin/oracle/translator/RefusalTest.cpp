@@ -81,5 +81,55 @@ INSTANTIATE_TEST_SUITE_P(Translator, Refusals, ::testing::ValuesIn(kRefusals),
                              return std::string(info.param.name);
                          });
 
+// Nesting is limited, so no statement can exhaust the stack of the process that translates it;
+// statements as nested as the library's own pass.
+TEST(DepthLimit, DeepNestingIsRefusedAndModerateNestingTranslates) {
+    TranslatorDatabase db;
+    const auto nested = [](const std::string& open, const std::string& inner,
+                           const std::string& close, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += open;
+        text += inner;
+        for (int i = 0; i < times; ++i)
+            text += close;
+        return text;
+    };
+    const auto chain = [](const std::string& first, const std::string& link, int times) {
+        std::string text = first;
+        for (int i = 1; i < times; ++i)
+            text += link;
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string sql;
+    } deep[] = {
+        {"parentheses", "SELECT " + nested("(", "1", ")", 100000) + " X FROM DUAL"},
+        {"or chain", "SELECT 1 X FROM DUAL WHERE " + chain("1=1", " OR 1=1", 50000)},
+        {"concatenation", "SELECT " + chain("'a'", " || 'a'", 5000) + " X FROM DUAL"},
+        {"unary minus", "SELECT " + chain("- ", "- ", 5000) + "1 X FROM DUAL"},
+        {"nested functions", "SELECT " + nested("NVL(", "1", ", 0)", 5000) + " X FROM DUAL"},
+        {"subqueries", "SELECT " + nested("(SELECT ", "1", " FROM DUAL)", 3000) + " X FROM DUAL"},
+        {"block conditions", "BEGIN UPDATE KORVA.TESTE_ITEM SET NOME = 'x'; IF " +
+                                 chain("SQL%FOUND", " OR SQL%FOUND", 50000) +
+                                 " THEN NULL; END IF; END;"},
+        {"nested ifs",
+         "BEGIN " + nested("IF SQL%FOUND THEN ", "NULL;", " END IF;", 3000) + " END;"},
+    };
+    for (const auto& c : deep) {
+        SCOPED_TRACE(c.name);
+        try {
+            db.translate(c.sql);
+            ADD_FAILURE() << "translated";
+        } catch (const TranslationError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("PLS-00123: ", 0), 0u) << error.what();
+        }
+    }
+    EXPECT_NO_THROW(db.translate("SELECT " + nested("(", "1", ")", 50) + " X FROM DUAL"));
+    EXPECT_NO_THROW(db.translate("SELECT 1 X FROM DUAL WHERE " + chain("1=1", " OR 1=1", 100)));
+    EXPECT_NO_THROW(db.translate("SELECT " + chain("'a'", " || 'a'", 100) + " X FROM DUAL"));
+}
+
 } // namespace
 } // namespace oracle::testing

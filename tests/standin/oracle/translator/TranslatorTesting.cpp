@@ -1,4 +1,5 @@
 #include "TranslatorTesting.h"
+#include <oracle/Runtime.h>
 
 #include <sqlite3.h>
 
@@ -38,7 +39,8 @@ TranslatorDatabase::TranslatorDatabase()
 
 void TranslatorDatabase::exec(const std::string& sqliteSql) const {
     char* message = nullptr;
-    if (sqlite3_exec(handle(), sqliteSql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    if (sqlite3_exec(handle(), oracle::storageSql(sqliteSql).c_str(), nullptr, nullptr, &message) !=
+        SQLITE_OK) {
         const std::string error = message != nullptr ? message : "?";
         sqlite3_free(message);
         throw std::runtime_error(error + " in: " + sqliteSql);
@@ -71,7 +73,8 @@ Result TranslatorDatabase::execute(const std::string& sql, const std::vector<std
                                    const ParameterValues& parameters) const {
     Result result;
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle(), sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(handle(), oracle::storageSql(sql).c_str(), -1, &raw, nullptr) !=
+        SQLITE_OK) {
         throw Error(oracleMessage(handle(), sqlite3_errcode(handle())) + " in: " + sql);
     }
     std::unique_ptr<sqlite3_stmt, StatementDeleter> statement(raw);

@@ -1,0 +1,1 @@
+select uid "CODIGO_USER" from dual

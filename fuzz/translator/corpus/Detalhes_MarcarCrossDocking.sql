@@ -1,0 +1,1 @@
+begin update korva_Ven.romaneio rom set rom.cross_docking = 1 where rom.sequencial_romaneio = :sequencial_romaneio; update korva_Ven.pedido ped set ped.ordem_carregamento = ped.ordem_entrega where ped.sequencial_romaneio = :sequencial_romaneio; commit; end;

@@ -1,0 +1,1 @@
+begin for reg in(SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 2) loop korva_ven.pkg_romaneio.ajusta_sequencia_pedidos(reg.numero); end loop; END;

@@ -1,0 +1,1 @@
+insert into korva_ven.retorno_roteirizador_inconsis (id_inconsistencia, sequencial_romaneio, descricao_inconsistencia, codigo_empresa, data_importacao, sequencial_pedido, placa) values (:id_inconsistencia, :sequencial_romaneio, :descricao_inconsistencia, :codigo_empresa, :data_importacao, :sequencial_pedido, :placa)

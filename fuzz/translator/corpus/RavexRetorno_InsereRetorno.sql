@@ -1,0 +1,1 @@
+insert into korva_ven.retorno_roteirizador (id_retorno_roteirizador, codigo_empresa, data_importacao, nome_arquivo, situacao) values (:id_retorno_roteirizador, :codigo_empresa, :data_importacao, :nome_arquivo, :situacao)

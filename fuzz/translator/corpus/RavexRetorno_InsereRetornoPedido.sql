@@ -1,0 +1,1 @@
+insert into korva_ven.retorno_roteirizador_pedido (id_retorno_roteirizador_pedido, id_retorno_roteirizador, codigo_empresa, placa, ordem_carregamento, sequencial_pedido) values (:id_retorno_roteirizador_pedido, :id_retorno_roteirizador, :codigo_empresa, :placa, :ordem_carregamento, :sequencial_pedido)

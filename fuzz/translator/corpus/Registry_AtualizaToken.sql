@@ -1,0 +1,1 @@
+update korva_mat.integracao_api set token = :token where id_integracao_api = :id_integracao_api

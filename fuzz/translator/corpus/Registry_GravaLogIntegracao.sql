@@ -1,0 +1,1 @@
+insert into korva_mat.integracao_log (id_integracao_log, id_integracao_recurso, timestamp_log, identificador, chave, situacao, json_envio, json_retorno, mensagem_retorno, resolve_integracao) values (korva_mat.sq_integracao_log.nextval, :id_integracao_recurso, :timestamp_log, :identificador, :chave, :situacao, :json_envio, :json_retorno, :mensagem_retorno, :resolve_integracao)

@@ -1,0 +1,1 @@
+update korva_mat.integracao_recurso set ponteiro_integracao = :ponteiro_integracao where id_integracao_recurso = :id_integracao_recurso

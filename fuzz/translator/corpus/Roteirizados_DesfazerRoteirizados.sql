@@ -1,0 +1,1 @@
+begin korva_ven.pkg_romaneio.desfazer_roteirizados(p_id_retorno_roteirizador => :p_id_retorno_roteirizador); end;

@@ -1,0 +1,1 @@
+select xml from KORVA.CACHE_CADASTRO where cnpj = :pCNPJ and uf = :pUF and data >= (sysdate - 1)

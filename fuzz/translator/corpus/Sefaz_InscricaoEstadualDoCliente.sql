@@ -1,0 +1,1 @@
+select korva.so_numero(c.inscricao_estadual) inscricao_estadual from korva_fin.cliente c where korva.so_numero(c.cgc) = korva.so_numero(:CNPJ)

@@ -1,0 +1,1 @@
+select e.cgc cnpj, p.edoc_host, p.edoc_porta, p.edoc_grupo, p.edoc_usuario, p.edoc_senha from korva_fis.empresa e, korva_nfe.parametros p where e.codigo_empresa = p.codigo_empresa and e.codigo_empresa = korva.pkg_korva.get_empresa

@@ -1,0 +1,1 @@
+SELECT p.id_categoria_viagem FROM korva_ven.parametros p WHERE p.codigo_empresa = :codigo_empresa

@@ -1,0 +1,1 @@
+SELECT f.codigo_fornecedor FROM korva_fis.empresa emp, korva_ven.entidade et, korva_mat.fornecedor f WHERE f.id_entidade = et.id_entidade AND et.cpf_cnpj = emp.cgc AND emp.codigo_empresa = :codigo_empresa

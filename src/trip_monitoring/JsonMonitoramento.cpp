@@ -1,0 +1,139 @@
+#include "JsonMonitoramento.h"
+
+#include "TextRoutines.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <optional>
+
+namespace korva::trip_monitoring {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string dobraAscii(std::string_view texto) {
+    std::string ascii;
+    ascii.reserve(texto.size());
+    std::size_t pos = 0;
+    while (pos < texto.size()) {
+        const auto c = static_cast<unsigned char>(texto[pos]);
+        if (c < 0x80) {
+            ascii += static_cast<char>(c);
+            ++pos;
+            continue;
+        }
+        utf8::next(texto, pos); // one "?" per character (or per stray byte)
+        ascii += '?';
+    }
+    return ascii;
+}
+
+bool mesmoNome(std::string_view nome, std::string_view chave) {
+    nome = Trim(nome);
+    return nome.size() == chave.size() && std::equal(nome.begin(), nome.end(), chave.begin(),
+                                                     [](unsigned char a, unsigned char b) {
+                                                         return std::tolower(a) == std::tolower(b);
+                                                     });
+}
+
+// Found: the value; Fim: the lookup ends empty; Segue: not found here, go on.
+enum class Busca { Achou, Fim, Segue };
+
+Busca procura(const Json& objeto, std::string_view chave, std::string& resultado) {
+    for (const auto& [nome, valor] : objeto.items()) {
+        if (valor.is_object()) {
+            const Busca busca = procura(valor, chave, resultado);
+            if (busca != Busca::Segue)
+                return busca;
+        } else if (valor.is_array()) {
+            if (valor.empty() || !valor.front().is_object())
+                return Busca::Fim;
+            const Busca busca = procura(valor.front(), chave, resultado);
+            if (busca != Busca::Segue)
+                return busca;
+        } else if (mesmoNome(nome, chave)) {
+            if (valor.is_string())
+                resultado = valor.get<std::string>();
+            else if (valor.is_null())
+                resultado.clear();
+            else
+                resultado = valor.dump();
+            return Busca::Achou;
+        }
+    }
+    return Busca::Segue;
+}
+
+bool caractereDeNome(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+} // namespace
+
+std::string getCamposJsonString(std::string_view json, std::string_view key) {
+    try {
+        const Json documento = Json::parse(dobraAscii(json));
+        if (!documento.is_object())
+            return {};
+        std::string resultado;
+        return procura(documento, key, resultado) == Busca::Achou ? resultado : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+bool jsonNaoObjeto(std::string_view texto) {
+    const Json documento = Json::parse(texto, nullptr, false);
+    return !documento.is_discarded() && !documento.is_object();
+}
+
+std::string textoDataJson(DateTime valor) {
+    const CivilDateTime c = valor.civil();
+    char texto[40];
+    std::snprintf(texto, sizeof texto, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", c.year, c.month,
+                  c.day, c.hour, c.minute, c.second, c.millisecond);
+    return texto;
+}
+
+std::string decimalPonto(std::string_view valor) {
+    std::string texto(valor);
+    std::replace(texto.begin(), texto.end(), ',', '.');
+    return texto;
+}
+
+std::string completaEndereco(std::string endereco, const ComplementoEndereco& complemento) {
+    // Longer names first, so that ":id_viagem" never eats the start of ":id_viagem_monitoramento".
+    auto marcadores = complemento.marcadores;
+    std::stable_sort(marcadores.begin(), marcadores.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [nome, valor] : marcadores) {
+        if (nome.empty())
+            continue;
+        const std::string codificado = http::percentEncode(valor);
+        std::size_t pos = 0;
+        while ((pos = endereco.find(nome, pos)) != std::string::npos) {
+            const std::size_t fim = pos + nome.size();
+            if (fim < endereco.size() && caractereDeNome(endereco[fim])) {
+                pos = fim;
+                continue;
+            }
+            endereco.replace(pos, nome.size(), codificado);
+            pos += codificado.size();
+        }
+    }
+    endereco += http::percentEncode(complemento.valor);
+    bool primeiro = true;
+    for (const auto& [nome, valor] : complemento.consulta) {
+        if (!primeiro)
+            endereco += '&';
+        endereco += http::percentEncode(nome) + "=" + http::percentEncode(valor);
+        primeiro = false;
+    }
+    return endereco;
+}
+
+} // namespace korva::trip_monitoring

@@ -1,0 +1,65 @@
+#include "MonitoramentoFixture.h"
+
+namespace korva::trip_monitoring::test {
+
+MonitoramentoFixture::MonitoramentoFixture() {
+    database.attach(db::HandleKind::Sqlite, demo.handle());
+    auto scripted = std::make_unique<ScriptedDialogs>();
+    dialogs = scripted.get();
+    previousDialogs_ = setDialogs(std::move(scripted));
+    services.mount(server);
+    listening = std::make_unique<services::LoopbackServer>(server);
+    rawExec("UPDATE KORVA_MAT.INTEGRACAO_API SET URL = REPLACE(URL, '127.0.0.1:8790', "
+            "'127.0.0.1:" +
+            std::to_string(listening->port()) + "')");
+}
+
+MonitoramentoFixture::~MonitoramentoFixture() {
+    listening.reset();
+    setDialogs(std::move(previousDialogs_));
+    database.detach();
+}
+
+std::string MonitoramentoFixture::rawValue(const std::string& sql) const {
+    const auto values = rawColumn(sql);
+    return values.empty() ? "" : values.front();
+}
+
+void MonitoramentoFixture::pointApiAt(int idApi, int port, const std::string& prefix) {
+    rawExec("UPDATE KORVA_MAT.INTEGRACAO_API SET URL = 'http://127.0.0.1:" + std::to_string(port) +
+            prefix + "' WHERE ID_INTEGRACAO_API = " + std::to_string(idApi));
+}
+
+void MonitoramentoFixture::cacheToken(int idApi, const std::string& token,
+                                      const std::string& pointer) {
+    rawExec("UPDATE KORVA_MAT.INTEGRACAO_API SET TOKEN = '" + token +
+            "' WHERE ID_INTEGRACAO_API = " + std::to_string(idApi));
+    rawExec("UPDATE KORVA_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = " +
+            (pointer.empty() ? std::string("NULL") : "'" + pointer + "'") +
+            " WHERE ID_INTEGRACAO_API = " + std::to_string(idApi) +
+            " AND NOME_RECURSO = 'Authenticate'");
+}
+
+std::vector<std::string> MonitoramentoFixture::logRows() const {
+    return rawColumn("SELECT COALESCE(IDENTIFICADOR, '') || ' | ' || COALESCE(CHAVE, '') || ' | ' "
+                     "|| COALESCE(SITUACAO, '') || ' | ' || COALESCE(JSON_ENVIO, '') || ' | ' || "
+                     "COALESCE(JSON_RETORNO, '') || ' | ' || COALESCE(MENSAGEM_RETORNO, '') || "
+                     "' | ' || COALESCE(RESOLVE_INTEGRACAO, '') FROM KORVA_MAT.INTEGRACAO_LOG "
+                     "ORDER BY ID_INTEGRACAO_LOG");
+}
+
+std::string MonitoramentoFixture::pointer(int idRecurso) const {
+    return rawValue("SELECT PONTEIRO_INTEGRACAO FROM KORVA_MAT.INTEGRACAO_RECURSO WHERE "
+                    "ID_INTEGRACAO_RECURSO = " +
+                    std::to_string(idRecurso));
+}
+
+::testing::AssertionResult semSegredos(const std::string& text,
+                                       const std::vector<std::string>& secrets) {
+    for (const auto& secret : secrets)
+        if (!secret.empty() && text.find(secret) != std::string::npos)
+            return ::testing::AssertionFailure() << "\"" << secret << "\" found in: " << text;
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace korva::trip_monitoring::test
