@@ -181,6 +181,20 @@ TEST_F(OdbcStandinTest, AnonymousBlocksRunInTheStandinsBlockRunner) {
               Variant(std::int64_t{3}));
 }
 
+// The IN-list is a temporary table of the driver's connection, made by the extension as a native
+// connection makes it: its rows are this session's only.
+TEST_F(OdbcStandinTest, TheInListIsTheSessionsOwn) {
+    Query insert(database, "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:K, :N)");
+    for (int n : {10, 20}) {
+        insert.setInteger("K", 5);
+        insert.setInteger("N", n);
+        insert.execSql();
+    }
+    EXPECT_EQ(scalar("SELECT SUM(NUMERO) S FROM KORVA.CLAUSULA_IN WHERE CHAVE = 5"),
+              Variant(std::int64_t{30}));
+    EXPECT_EQ(demo.column("SELECT count(*) FROM KORVA.CLAUSULA_IN"), std::vector<std::string>{"0"});
+}
+
 TEST_F(OdbcStandinTest, EachTextIsPreparedOnce) {
     auto& backend = dynamic_cast<OdbcBackend&>(database.backend());
     const auto before = backend.preparations();
