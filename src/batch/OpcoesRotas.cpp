@@ -9,7 +9,8 @@
 namespace korva::batch {
 
 const char* const kAjudaRotas =
-    "usage: korva-rotas --db DB --company N [--user USER] [--from DD/MM/YYYY] [--to DD/MM/YYYY]\n"
+    "usage: korva-rotas --db DB|--odbc CONNECTION --company N [--user USER] [--from DD/MM/YYYY] "
+    "[--to DD/MM/YYYY]\n"
     "                   [--format table|csv|json] [--no] ACTION ...\n"
     "\n"
     "Runs the routing window's actions on a database without a person and without a display,\n"
@@ -46,7 +47,9 @@ const char* const kAjudaRotas =
     "      \"failure: text\" or \"notice: text\"; exit 1 when a failure line was written\n"
     "\n"
     "Options:\n"
-    "  --db DB          the stand-in database file (required)\n"
+    "  --db DB          the stand-in database file (or --odbc)\n"
+    "  --odbc TEXT      an ODBC connection string instead of --db: the database is reached\n"
+    "                   through the ODBC driver manager, as the ERP hands its connection over\n"
     "  --company N      the company (required)\n"
     "  --user USER      the database user (default KORVA)\n"
     "  --from, --to     the period; by default as in the window: the server's day minus 30\n"
@@ -131,6 +134,8 @@ OpcoesRotas lerOpcoesRotas(const std::vector<std::string>& argumentos) {
             return opcoes;
         } else if (arg == "--db") {
             opcoes.banco = valor();
+        } else if (arg == "--odbc") {
+            opcoes.odbc = valor();
         } else if (arg == "--company") {
             opcoes.empresa = static_cast<int>(numero(arg, valor()));
             temEmpresa = true;
@@ -171,8 +176,8 @@ OpcoesRotas lerOpcoesRotas(const std::vector<std::string>& argumentos) {
             posicionais.push_back(arg);
         }
     }
-    if (opcoes.banco.empty())
-        throw UsoInvalido("give the database with --db");
+    if (opcoes.banco.empty() == opcoes.odbc.empty())
+        throw UsoInvalido("give the database with --db or --odbc (one of them)");
     if (!temEmpresa)
         throw UsoInvalido("give the company with --company");
     if (posicionais.empty())

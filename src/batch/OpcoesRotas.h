@@ -32,6 +32,7 @@ enum class Acao {
 
 struct OpcoesRotas {
     std::string banco;
+    std::string odbc; // ODBC connection string, instead of banco
     std::string usuario = "KORVA";
     int empresa = 0;
     std::optional<DateTime> dataInicial;

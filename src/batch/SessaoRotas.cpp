@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "RotinasBanco.h"
+#include "db/OdbcConnection.h"
 #include "db/Query.h"
 #include "routing_export/LayoutRules.h"
 
@@ -20,10 +21,15 @@ const char* const kRetornoDaEmpresa =
 } // namespace
 
 SessaoRotas::SessaoRotas(const OpcoesRotas& opcoes) : empresa_(opcoes.empresa) {
-    if (!std::filesystem::is_regular_file(opcoes.banco))
-        throw Error("no database at " + opcoes.banco);
-    host_ = std::make_unique<hostdb::HostDatabase>(opcoes.banco, opcoes.usuario);
-    database_.attach(db::HandleKind::Sqlite, host_->handle());
+    if (!opcoes.odbc.empty()) {
+        odbc_ = std::make_unique<db::OdbcConnection>(opcoes.odbc);
+        database_.attach(db::HandleKind::Odbc, odbc_->handle());
+    } else {
+        if (!std::filesystem::is_regular_file(opcoes.banco))
+            throw Error("no database at " + opcoes.banco);
+        host_ = std::make_unique<hostdb::HostDatabase>(opcoes.banco, opcoes.usuario);
+        database_.attach(db::HandleKind::Sqlite, host_->handle());
+    }
     listas_ = std::make_unique<routing_export::RoutingLists>(database_);
 
     // The company must be one of the window's company list (those the user may see).

@@ -16,6 +16,10 @@ namespace hostdb {
 class HostDatabase;
 }
 
+namespace korva::db {
+class OdbcConnection;
+}
+
 namespace korva::batch {
 
 class SessaoRotas {
@@ -44,6 +48,7 @@ public:
 
 private:
     std::unique_ptr<hostdb::HostDatabase> host_;
+    std::unique_ptr<db::OdbcConnection> odbc_;
     db::Database database_;
     std::unique_ptr<routing_export::RoutingLists> listas_;
     NullProgress progresso_;

@@ -56,7 +56,19 @@ std::string RotasFixture::pasta(int empresa) const {
 }
 
 Execucao RotasFixture::rotas(const std::vector<std::string>& args) const {
-    std::string comando = citado(KORVA_ROTAS_BINARY) + " --db " + citado(banco_);
+    return executarRotas("--db " + citado(banco_), args);
+}
+
+Execucao RotasFixture::rotasOdbc(const std::vector<std::string>& args) const {
+    const std::string conexao = std::string("Driver=") + KORVA_SQLITE_ODBC_DRIVER +
+                                ";Database=" + banco_ + ";LoadExt=" + KORVA_STANDIN_EXTENSION +
+                                ";BigInt=1";
+    return executarRotas("--odbc " + citado(conexao), args);
+}
+
+Execucao RotasFixture::executarRotas(const std::string& banco,
+                                     const std::vector<std::string>& args) const {
+    std::string comando = citado(KORVA_ROTAS_BINARY) + " " + banco;
     for (const auto& arg : args)
         comando += " " + citado(arg);
     const std::string saida = dir_.file("stdout.txt");

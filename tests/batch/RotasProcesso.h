@@ -19,6 +19,8 @@ public:
     RotasFixture();
     // korva-rotas --db <the database> args...
     Execucao rotas(const std::vector<std::string>& args) const;
+    // korva-rotas --odbc <the database through unixODBC and the SQLite ODBC driver> args...
+    Execucao rotasOdbc(const std::vector<std::string>& args) const;
     // A statement on the database (autocommitted), e.g. to look at what an action left.
     void executar(const std::string& sql) const;
     // The first column of every row of a query, as text.
@@ -29,6 +31,7 @@ public:
     const std::string& banco() const { return banco_; }
 
 private:
+    Execucao executarRotas(const std::string& banco, const std::vector<std::string>& args) const;
     korva::test::TempDir dir_;
     std::string banco_;
 };

@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "Names.h"
+#include "OdbcBackend.h"
 #include "SqliteBackend.h"
 
 namespace korva::db {
@@ -20,7 +21,8 @@ void Database::attach(HandleKind kind, void* handle) {
         backend = std::make_unique<SqliteBackend>(static_cast<sqlite3*>(handle));
         break;
     case HandleKind::Odbc:
-        throw DatabaseError("ODBC connections are not supported by this build");
+        backend = std::make_unique<OdbcBackend>(handle);
+        break;
     }
     detach();
     backend_ = std::move(backend);

@@ -59,9 +59,12 @@ std::string upperCase(std::string text) {
     return text;
 }
 
+} // namespace
+
 // What the ERP's login does for its session: the Brazilian NLS settings and the user's
 // default company (when the user is registered and has one).
-void login(sqlite3* db, const oracle::Session& session) {
+void logIn(sqlite3* db) {
+    const oracle::Session& session = oracle::sessionOf(db);
     Query(db, "SELECT " + oracle::routineFunctionName("KORVA.SET_NLS_PARAMETERS") + "()").run();
     Query registered(db, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = '" +
                              oracle::storageTable("KORVA", "USUARIO") + "'");
@@ -74,8 +77,6 @@ void login(sqlite3* db, const oracle::Session& session) {
         .bind(1, user.integer(0))
         .run();
 }
-
-} // namespace
 
 void createSessionTables(sqlite3* db) {
     for (const auto& [name, text] : embeddedScripts())
@@ -116,7 +117,7 @@ void createDatabase(const std::string& path, bool withDemoData) {
 HostDatabase::HostDatabase(const std::string& path, const std::string& user)
     : connection_(existingDatabase(path), upperCase(user)) {
     installRoutines(connection_.handle());
-    login(connection_.handle(), connection_.session());
+    logIn(connection_.handle());
 }
 
 } // namespace hostdb

@@ -81,17 +81,7 @@ sqlite3_stmt* keptStatement(sqlite3* db, const std::string& sql) {
     return state ? state->keptStatement(sql) : nullptr;
 }
 
-Connection::Connection(const std::string& path, const std::string& user) {
-    sqlite3* db = nullptr;
-    // NOMUTEX: a connection is used by one thread at a time (the host's session is), so SQLite
-    // need not lock it on every call.
-    const int rc =
-        sqlite3_open_v2(path.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> owner(db, sqlite3_close_v2);
-    if (rc != SQLITE_OK)
-        throw Error("cannot open database " + path + ": " +
-                    (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+void openStorage(sqlite3* db, const std::string& path) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     const bool inMemory = path == ":memory:" || path.empty();
@@ -109,6 +99,20 @@ Connection::Connection(const std::string& path, const std::string& user) {
     // The session's private tables (the IN-list) stay in memory.
     detail::execute(db, "PRAGMA temp_store = MEMORY");
     detail::execute(db, "PRAGMA foreign_keys = ON");
+}
+
+Connection::Connection(const std::string& path, const std::string& user) {
+    sqlite3* db = nullptr;
+    // NOMUTEX: a connection is used by one thread at a time (the host's session is), so SQLite
+    // need not lock it on every call.
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> owner(db, sqlite3_close_v2);
+    if (rc != SQLITE_OK)
+        throw Error("cannot open database " + path + ": " +
+                    (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    openStorage(db, path);
     install(db, user);
     // This object finalizes the statements before it closes the handle, so they may be kept.
     detail::findState(db)->keepStatements();

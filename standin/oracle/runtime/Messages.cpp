@@ -66,7 +66,10 @@ bool deletingParent(sqlite3* db) {
 } // namespace
 
 std::string oracleMessage(sqlite3* db, int resultCode) {
-    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(resultCode);
+    return oracleMessage(db, resultCode, db ? sqlite3_errmsg(db) : sqlite3_errstr(resultCode));
+}
+
+std::string oracleMessage(sqlite3* db, int resultCode, const std::string& message) {
     if (startsWith(message, "ORA-"))
         return message;
     constexpr std::string_view kUnique = "UNIQUE constraint failed: ";
@@ -101,7 +104,9 @@ std::string oracleMessage(sqlite3* db, int resultCode) {
     if (startsWith(message, kNoColumn))
         return "ORA-00904: \"" + upperCase(message.substr(kNoColumn.size())) +
                "\": invalid identifier";
-    if ((resultCode & 0xFF) == SQLITE_BUSY || (resultCode & 0xFF) == SQLITE_LOCKED)
+    if ((resultCode & 0xFF) == SQLITE_BUSY || (resultCode & 0xFF) == SQLITE_LOCKED ||
+        startsWith(message, "database is locked") ||
+        startsWith(message, "database table is locked"))
         return "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
     return "ORA-00604: " + message;
 }

@@ -10,9 +10,8 @@
 #include <unordered_map>
 
 namespace oracle {
-namespace {
 
-ColumnKind kindOfDeclaredType(const std::string& declared) {
+ColumnKind kindOfDeclaredType(std::string_view declared) {
     const std::string type = translator::upperCase(declared);
     const auto has = [&type](const char* word) { return type.find(word) != std::string::npos; };
     if (has("DATE") || has("TIMESTAMP")) {
@@ -30,6 +29,8 @@ ColumnKind kindOfDeclaredType(const std::string& declared) {
     }
     return ColumnKind::Unknown;
 }
+
+namespace {
 
 std::string quoted(const std::string& name) {
     std::string text = "\"";

@@ -106,12 +106,14 @@ TEST(DatabaseAttach, RefusesMissingAndUnsupportedHandles) {
     Database database;
     EXPECT_THROW(database.attach(HandleKind::Sqlite, nullptr), DatabaseError);
     korva::test::DemoDatabase demo(false);
+    // A handle that is not an ODBC connection: the driver manager refuses it.
     try {
         database.attach(HandleKind::Odbc, demo.handle());
         FAIL() << "ODBC attached";
     } catch (const DatabaseError& error) {
-        EXPECT_STREQ(error.what(), "ODBC connections are not supported by this build");
+        EXPECT_STREQ(error.what(), "Invalid database handle: not an ODBC connection");
     }
+    EXPECT_THROW(database.attach(HandleKind::Odbc, nullptr), DatabaseError);
     EXPECT_FALSE(database.attached());
 }
 

@@ -19,6 +19,10 @@ void createDatabase(const std::string& path, bool withDemoData = true);
 // (createSessionTables). Idempotent.
 void installRoutines(sqlite3* db);
 
+// What the ERP's login does for its session: the Brazilian NLS settings and the user's default
+// company (when the user is registered and has one). Needs installRoutines() first.
+void logIn(sqlite3* db);
+
 // The tables private to the session (KORVA.CLAUSULA_IN, the IN-list): temporary tables of the
 // connection, so that each session sees only its own rows and writing them commits nothing to
 // the file. Idempotent.

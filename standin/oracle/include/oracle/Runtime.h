@@ -140,8 +140,14 @@ inline constexpr int kBusyTimeoutMs = 60000;
 std::string storageTable(std::string_view schema, std::string_view name);
 std::string storageSql(std::string_view sql);
 
-// Registers the session and every ora_ function on an open connection whose schemas are
-// attached (Connection does this itself). Idempotent.
+// Prepares an open connection to the main file at path as Connection does before install(): the
+// file's format checked (and marked when empty), WAL with synchronous NORMAL, temporary tables in
+// memory, foreign keys and the busy time-out. Used by the loadable extension on a connection
+// that an ODBC driver opened.
+void openStorage(sqlite3* db, const std::string& path);
+
+// Registers the session and every ora_ function on an open connection prepared by
+// openStorage() (Connection does this itself). Idempotent.
 void install(sqlite3* db, const std::string& user);
 
 // The session of a connection set up by install(); throws Error when there is none.
@@ -171,5 +177,7 @@ sqlite3_stmt* keptStatement(sqlite3* db, const std::string& sql);
 // (unique), ORA-01400 (NOT NULL), ORA-02291/ORA-02292 (foreign key); missing tables ORA-00942;
 // messages already starting with "ORA-" pass unchanged.
 std::string oracleMessage(sqlite3* db, int resultCode);
+// The same for a SQLite message that reached the caller as text (through an ODBC driver).
+std::string oracleMessage(sqlite3* db, int resultCode, const std::string& message);
 
 } // namespace oracle

@@ -35,6 +35,9 @@ public:
                                   std::string_view column) const = 0;
 };
 
+// The kind of a column from its declared type ("NUMBER(10)", "VARCHAR2(60)", "DATE", ...).
+ColumnKind kindOfDeclaredType(std::string_view declared);
+
 // Catalog read from a SQLite connection's declared column types (cached).
 class SqliteCatalog : public Catalog {
 public:

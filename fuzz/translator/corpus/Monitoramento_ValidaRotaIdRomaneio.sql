@@ -1,0 +1,1 @@
+select p.rota_monitoramento_id, p.sequencial_pedido from korva_ven.romaneio r, korva_ven.pedido p where p.sequencial_romaneio = r.sequencial_romaneio and p.rota_monitoramento_id is null and r.codigo_empresa = :codigo_empresa and r.sequencial_romaneio = :sequencial_romaneio

@@ -1,0 +1,1 @@
+select p.rota_monitoramento_id, p.rota_monitoramento_poi from korva_ven.romaneio r, korva_ven.pedido p where p.sequencial_romaneio = r.sequencial_romaneio and p.rota_monitoramento_poi is not null and r.codigo_empresa = :codigo_empresa and r.sequencial_romaneio = :sequencial_romaneio group by rota_monitoramento_poi, rota_monitoramento_id

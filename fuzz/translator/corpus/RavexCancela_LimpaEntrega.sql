@@ -1,0 +1,1 @@
+update korva_ven.pedido set id_entrega_monitoramento = null where sequencial_pedido = :sequencial_pedido

@@ -1,0 +1,1 @@
+update korva_nfe.nota_fiscal set id_integracao_monitoramento = null where id_nota_fiscal = :id_nota_fiscal

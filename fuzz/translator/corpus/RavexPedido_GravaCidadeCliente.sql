@@ -1,0 +1,1 @@
+update korva_fin.cliente set id_cidade_ravex = :id_cidade_ravex where codigo_cliente = :codigo_cliente

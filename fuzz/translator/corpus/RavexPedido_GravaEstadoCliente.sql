@@ -1,0 +1,1 @@
+update korva_fin.cliente set id_uf_ravex = :id_uf_ravex where codigo_cliente = :codigo_cliente

@@ -1,0 +1,1 @@
+update korva_fin.local_entrega set id_uf_ravex = :id_uf_ravex where sequencial_local_entrega = :sequencial_local_entrega

@@ -1,0 +1,1 @@
+update korva_fin.tipo_cliente set id_integracao_ravex = :id_integracao_ravex where sequencial_tipo_cliente = :sequencial_tipo_cliente

@@ -1,0 +1,1 @@
+update korva_ven.pedido set id_integracao_ravex = :id_integracao_ravex where sequencial_pedido = :sequencial_pedido

@@ -1,0 +1,1 @@
+update korva_fin.cliente set id_integracao_ravex = :id_integracao_ravex where codigo_cliente = :codigo_cliente

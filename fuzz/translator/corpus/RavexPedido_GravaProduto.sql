@@ -1,0 +1,1 @@
+update korva_ven.produto set id_integracao_ravex = :id_integracao_ravex where sequencial_produto = :sequencial_produto

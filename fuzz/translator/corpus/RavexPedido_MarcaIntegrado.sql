@@ -1,0 +1,1 @@
+update korva_ven.pedido_integracao set situacao_integracao = 'E' where id_pedido_integracao = :id_pedido_integracao

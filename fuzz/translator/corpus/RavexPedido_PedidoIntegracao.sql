@@ -1,0 +1,1 @@
+select t.id_pedido_integracao, t.situacao_integracao from korva_ven.pedido_integracao t where sequencial_pedido = :sequencial_pedido

@@ -1,0 +1,1 @@
+select cliente.codigo_cliente, tipo_cliente.sequencial_tipo_cliente, cliente.id_integracao_ravex cliente_integracao_ravex, tipo_cliente.id_integracao_ravex tipo_cliente_integracao_ravex from korva_fin.cliente cliente, korva_fin.tipo_cliente tipo_cliente where tipo_cliente.sequencial_tipo_cliente = cliente.sequencial_tipo_cliente and cliente.codigo_cliente = :codigo_cliente

@@ -1,0 +1,1 @@
+update korva_fro.tipo_frota set id_integracao_ravex = :id_integracao_ravex where codigo_tipo = :codigo_tipo

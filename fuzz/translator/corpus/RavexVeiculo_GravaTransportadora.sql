@@ -1,0 +1,1 @@
+update korva_fro.proprietario set id_integracao_ravex = :id_integracao_ravex where codigo_proprietario = :codigo_proprietario

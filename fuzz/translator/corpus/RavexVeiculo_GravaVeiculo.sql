@@ -1,0 +1,1 @@
+update korva_fro.equipamento set id_integracao_ravex = :id_integracao_ravex where codigo_equipamento = :codigo_equipamento

@@ -1,0 +1,1 @@
+update korva_ven.pedido set id_entrega_monitoramento = :id_entrega_monitoramento where sequencial_pedido = :sequencial_pedido

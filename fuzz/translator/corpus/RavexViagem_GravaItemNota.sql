@@ -1,0 +1,1 @@
+update korva_nfe.item_nota set id_integracao_monitoramento = :id_integracao_monitoramento where id_item_nota = :id_item_nota

@@ -1,0 +1,1 @@
+update korva_ven.romaneio set id_viagem_monitoramento = :id_viagem_monitoramento where sequencial_romaneio = :sequencial_romaneio

@@ -1,0 +1,1 @@
+update korva_ven.romaneio set status_monitoramento = 1 where sequencial_romaneio = :sequencial_romaneio

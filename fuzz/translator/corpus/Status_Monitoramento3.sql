@@ -1,0 +1,1 @@
+update korva_ven.romaneio set status_monitoramento = 3 where sequencial_romaneio = :sequencial_romaneio

@@ -1,0 +1,1 @@
+update korva_rh.funcionario set id_motorista_trafegus = :id_motorista_trafegus where id_entidade = :id_entidade

@@ -1,0 +1,1 @@
+update korva_fro.equipamento set id_integracao_trafegus = :id_integracao_trafegus where codigo_equipamento = :codigo_equipamento

@@ -1,0 +1,1 @@
+select m.nome motorista_nome, e.cpf_cnpj cpf_moto from korva_ven.romaneio r, korva_rh.funcionario m, korva_ven.entidade e where e.id_entidade = m.id_entidade and m.codigo_funcionario = r.codigo_motorista and r.codigo_empresa = :codigo_empresa and r.sequencial_romaneio = :sequencial_romaneio

@@ -1,0 +1,1 @@
+update korva_ven.romaneio set status_monitoramento = 1, id_viagem_trafegus = :id_viagem_trafegus where sequencial_romaneio = :sequencial_romaneio

@@ -1,0 +1,210 @@
+// The ODBC backend through a real driver manager (unixODBC) and a real driver (the SQLite ODBC
+// driver), which loads the stand-in's runtime extension: the stand-in database served over ODBC.
+#include "DbFixture.h"
+#include "db/OdbcBackend.h"
+#include "db/OdbcConnection.h"
+
+#include <gtest/gtest.h>
+
+namespace korva::db::test {
+namespace {
+
+std::string standinConnectionString(const std::string& databasePath) {
+    return std::string("Driver=") + KORVA_SQLITE_ODBC_DRIVER + ";Database=" + databasePath +
+           ";LoadExt=" + KORVA_STANDIN_EXTENSION + ";BigInt=1";
+}
+
+TEST(OdbcDialect, ByDbmsName) {
+    EXPECT_EQ(dialectForDbms("Oracle"), OdbcDialect::Oracle);
+    EXPECT_EQ(dialectForDbms("ORACLE"), OdbcDialect::Oracle);
+    EXPECT_EQ(dialectForDbms("SQLite"), OdbcDialect::Sqlite);
+    EXPECT_EQ(dialectForDbms("PostgreSQL"), std::nullopt);
+}
+
+TEST(OdbcMarkersTest, NamesBecomePositionsOutsideLiteralsAndComments) {
+    const auto markers = oracleMarkers(
+        "SELECT :Empresa, ':X', \"A:B\", :EMPRESA -- :C\n, /* :D */ :1 FROM DUAL; x := :y");
+    EXPECT_EQ(markers.sql, "SELECT ?, ':X', \"A:B\", ? -- :C\n, /* :D */ ? FROM DUAL; x := ?");
+    EXPECT_EQ(markers.positions, (std::vector<std::string>{"EMPRESA", "EMPRESA", "1", "Y"}));
+    EXPECT_EQ(markers.names, (std::vector<std::string>{"EMPRESA", "1", "Y"}));
+
+    const auto numbered = numberedMarkers("SELECT ?2 || '?1' , ?1, ?2", {"A", "B"});
+    EXPECT_EQ(numbered.sql, "SELECT ? || '?1' , ?, ?");
+    EXPECT_EQ(numbered.positions, (std::vector<std::string>{"B", "A", "B"}));
+}
+
+class OdbcStandinTest : public ::testing::Test {
+protected:
+    OdbcStandinTest() {
+        demo.exec(kItemTable);
+        database.attach(HandleKind::Odbc, connection.handle());
+    }
+
+    Variant scalar(const std::string& sql) {
+        Query query(database, sql);
+        query.open();
+        return query.field(0).value();
+    }
+
+    korva::test::DemoDatabase demo{false};
+    OdbcConnection connection{standinConnectionString(demo.path())};
+    Database database;
+};
+
+TEST_F(OdbcStandinTest, TheStandinAnswersInTheHostsDialect) {
+    auto& backend = dynamic_cast<OdbcBackend&>(database.backend());
+    EXPECT_EQ(backend.dialect(), OdbcDialect::Sqlite);
+    EXPECT_EQ(scalar("SELECT USER \"USER\" FROM DUAL"), Variant("KORVA"));
+    EXPECT_EQ(scalar("SELECT 'a' || NULL V FROM DUAL"), Variant("a"));
+    EXPECT_EQ(scalar("SELECT NVL(NULL, 7) V FROM DUAL"), Variant(std::int64_t{7}));
+    EXPECT_EQ(scalar("SELECT KORVA.PKG_KORVA.Get_Empresa EMPRESA FROM DUAL"),
+              Variant(std::int64_t{1}));
+}
+
+TEST_F(OdbcStandinTest, EveryValueTypeRoundTrips) {
+    const Blob bytes{0, 1, 2, 255, 0, 7};
+    const std::string accented = "Pão de açúcar ção";
+    const DateTime when = *DateTime::fromIso("2024-12-31 23:59:58");
+    Query insert(database,
+                 "INSERT INTO KORVA.TESTE_ITEM (CODIGO, NOME, VALOR, DATA_CADASTRO, "
+                 "ANEXO, ORIGEM) VALUES (:CODIGO, :NOME, :VALOR, :DATA, :ANEXO, :ORIGEM)");
+    insert.setInteger("CODIGO", 9000000001LL);
+    insert.setText("NOME", accented);
+    insert.setFloat("VALOR", 1234.5678);
+    insert.setDateTime("DATA", when);
+    insert.setBlob("ANEXO", bytes);
+    insert.setNull("ORIGEM");
+    insert.execSql();
+    EXPECT_EQ(insert.rowsAffected(), 1);
+
+    Query read(database, "SELECT CODIGO, NOME, VALOR, DATA_CADASTRO, ANEXO, ORIGEM "
+                         "FROM KORVA.TESTE_ITEM WHERE CODIGO = :CODIGO");
+    read.setInteger("CODIGO", 9000000001LL);
+    read.open();
+    ASSERT_EQ(read.recordCount(), 1);
+    EXPECT_EQ(read.fieldByName("CODIGO").value(), Variant(std::int64_t{9000000001LL}));
+    EXPECT_EQ(read.fieldByName("NOME").value(), Variant(accented));
+    EXPECT_DOUBLE_EQ(read.fieldByName("VALOR").asFloat(), 1234.5678);
+    EXPECT_EQ(read.fieldByName("DATA_CADASTRO").value(), Variant(when));
+    EXPECT_TRUE(read.fieldByName("DATA_CADASTRO").isDate());
+    EXPECT_EQ(read.fieldByName("ANEXO").value(), Variant(bytes));
+    EXPECT_TRUE(read.fieldByName("ORIGEM").isNull());
+
+    // Long text and a long blob come back whole, in pieces.
+    const std::string longText(10000, 'x');
+    Blob longBlob(9000);
+    for (std::size_t i = 0; i < longBlob.size(); ++i)
+        longBlob[i] = static_cast<unsigned char>(i % 251);
+    Query update(database,
+                 "UPDATE KORVA.TESTE_ITEM SET NOME = :NOME, ANEXO = :ANEXO WHERE CODIGO = 1");
+    update.setText("NOME", longText);
+    update.setBlob("ANEXO", longBlob);
+    update.execSql();
+    EXPECT_EQ(scalar("SELECT NOME FROM KORVA.TESTE_ITEM WHERE CODIGO = 1"), Variant(longText));
+    EXPECT_EQ(scalar("SELECT ANEXO FROM KORVA.TESTE_ITEM WHERE CODIGO = 1"), Variant(longBlob));
+}
+
+TEST_F(OdbcStandinTest, ErrorsKeepTheirOracleText) {
+    const auto messageOf = [this](const std::string& sql) -> std::string {
+        try {
+            Query query(database, sql);
+            query.execSql();
+        } catch (const DatabaseError& error) {
+            return error.what();
+        }
+        return "no error";
+    };
+    EXPECT_EQ(messageOf("INSERT INTO KORVA.TESTE_ITEM (CODIGO, GRUPO) VALUES (1, 1)").substr(0, 10),
+              "ORA-00001:");
+    EXPECT_EQ(messageOf("UPDATE KORVA.TESTE_ITEM SET VALOR = 1 / 0").substr(0, 10), "ORA-01476:");
+    EXPECT_EQ(messageOf("SELECT * FROM KORVA.NAO_EXISTE").substr(0, 10), "ORA-00942:");
+
+    Query unbound(database, "SELECT NOME FROM KORVA.TESTE_ITEM WHERE CODIGO = :CODIGO");
+    EXPECT_THROW(
+        {
+            try {
+                unbound.open();
+            } catch (const DatabaseError& error) {
+                EXPECT_STREQ(error.what(), "ORA-01008: not all variables bound");
+                throw;
+            }
+        },
+        DatabaseError);
+}
+
+TEST_F(OdbcStandinTest, TransactionsUseTheConnectionsCommitMode) {
+    Query insert(database, "INSERT INTO KORVA.TESTE_ITEM (CODIGO, GRUPO) VALUES (:C, 1)");
+    database.startTransaction();
+    EXPECT_TRUE(database.inTransaction());
+    insert.setInteger("C", 50);
+    insert.execSql();
+    database.rollback();
+    EXPECT_FALSE(database.inTransaction());
+    EXPECT_EQ(demo.column("SELECT count(*) FROM KORVA.TESTE_ITEM WHERE CODIGO = 50"),
+              std::vector<std::string>{"0"});
+
+    database.startTransaction();
+    insert.setInteger("C", 51);
+    insert.execSql();
+    Query commit(database, "COMMIT");
+    commit.execSql();
+    EXPECT_FALSE(database.inTransaction());
+    EXPECT_EQ(demo.column("SELECT count(*) FROM KORVA.TESTE_ITEM WHERE CODIGO = 51"),
+              std::vector<std::string>{"1"});
+
+    // Outside a transaction every statement is committed at once.
+    insert.setInteger("C", 52);
+    insert.execSql();
+    EXPECT_EQ(demo.column("SELECT count(*) FROM KORVA.TESTE_ITEM WHERE CODIGO = 52"),
+              std::vector<std::string>{"1"});
+}
+
+TEST_F(OdbcStandinTest, AnonymousBlocksRunInTheStandinsBlockRunner) {
+    Query block(database, "BEGIN UPDATE KORVA.TESTE_ITEM SET NOME = :NOME WHERE GRUPO = :G; "
+                          "IF SQL%NOTFOUND THEN INSERT INTO KORVA.TESTE_ITEM (CODIGO, NOME, "
+                          "GRUPO) VALUES (99, :NOME, :G); END IF; END;");
+    block.setText("NOME", "Bloco");
+    block.setInteger("G", 1);
+    block.execSql();
+    EXPECT_EQ(block.rowsAffected(), 2);
+    block.setInteger("G", 7);
+    block.execSql();
+    EXPECT_EQ(demo.column("SELECT NOME FROM KORVA.TESTE_ITEM WHERE NOME = 'Bloco' ORDER BY "
+                          "CODIGO"),
+              (std::vector<std::string>{"Bloco", "Bloco", "Bloco"}));
+
+    Query company(database, "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");
+    addCompany(demo.handle(), 3);
+    company.setInteger("empresa", 3);
+    company.execSql();
+    EXPECT_EQ(scalar("SELECT KORVA.PKG_KORVA.Get_Empresa EMPRESA FROM DUAL"),
+              Variant(std::int64_t{3}));
+}
+
+// The IN-list is a temporary table of the driver's connection, made by the extension as a native
+// connection makes it: its rows are this session's only.
+TEST_F(OdbcStandinTest, TheInListIsTheSessionsOwn) {
+    Query insert(database, "INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:K, :N)");
+    for (int n : {10, 20}) {
+        insert.setInteger("K", 5);
+        insert.setInteger("N", n);
+        insert.execSql();
+    }
+    EXPECT_EQ(scalar("SELECT SUM(NUMERO) S FROM KORVA.CLAUSULA_IN WHERE CHAVE = 5"),
+              Variant(std::int64_t{30}));
+    EXPECT_EQ(demo.column("SELECT count(*) FROM KORVA.CLAUSULA_IN"), std::vector<std::string>{"0"});
+}
+
+TEST_F(OdbcStandinTest, EachTextIsPreparedOnce) {
+    auto& backend = dynamic_cast<OdbcBackend&>(database.backend());
+    const auto before = backend.preparations();
+    for (int i = 0; i < 3; ++i) {
+        Query query(database, "SELECT NOME FROM KORVA.TESTE_ITEM WHERE CODIGO = :C");
+        query.setInteger("C", i);
+        query.open();
+    }
+    EXPECT_EQ(backend.preparations(), before + 1);
+}
+
+} // namespace
+} // namespace korva::db::test
