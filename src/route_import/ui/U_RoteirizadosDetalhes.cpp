@@ -119,7 +119,7 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(korva::db::Database& database,
                     cxGridPedidosDBTableViewCross_DockingPropertiesEditValueChanged(row);
             }));
     connect(btnMonitoramento, &QPushButton::clicked, this,
-            guarded([this](bool) { btnMonitoramentoClick(); }));
+            korva::ui::guarded([this](bool) { btnMonitoramentoClick(); }));
     connect(b_SelecionarTodos, &QPushButton::clicked, this,
             busyHandler(*this, [this](bool) { b_SelecionarTodosClick(); }));
     connect(b_DesmarcarTodos, &QPushButton::clicked, this,
