@@ -358,8 +358,9 @@ TEST_F(OperacoesTest, RavexOnlyOperationsRefuseAnotherLayout) {
 
 TEST_F(OperacoesTest, AnEscapedErrorIsShownAndLoggedUnderTheLastResource) {
     // Storing the new token fails in the database: the error leaves the operation.
-    rawExec("CREATE TRIGGER KORVA_MAT.FALHA_TOKEN BEFORE UPDATE OF TOKEN ON INTEGRACAO_API "
-            "BEGIN SELECT RAISE(ABORT, 'gravação do token recusada'); END");
+    rawExec(
+        "CREATE TRIGGER KORVA_MAT.FALHA_TOKEN BEFORE UPDATE OF TOKEN ON KORVA_MAT.INTEGRACAO_API "
+        "BEGIN SELECT RAISE(ABORT, 'gravação do token recusada'); END");
     MonitoramentoViagens janela(database);
     janela.vCodigoEmpresa = 3;
     janela.vSequencialRomaneio = 301;

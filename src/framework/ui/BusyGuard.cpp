@@ -163,7 +163,9 @@ void BusyGuard::markProgressDisplay(QWidget& widget) {
 }
 
 bool BusyGuard::busy(const QWidget& window) {
-    for (const QWidget* w = &window; w; w = w->parentWidget())
+    // Up to the window the widget belongs to: a dialog that a busy window opens (the monitoring
+    // window of the routing window's "Enviar") is a window of its own and runs its own actions.
+    for (const QWidget* w = &window; w; w = w->isWindow() ? nullptr : w->parentWidget())
         if (depth(*w) > 0)
             return true;
     return false;

@@ -36,7 +36,7 @@ public:
     BusyGuard(const BusyGuard&) = delete;
     BusyGuard& operator=(const BusyGuard&) = delete;
 
-    // True while an action of the window (or of the window that holds it) runs.
+    // True while an action of the widget's window runs (a dialog it opened is a window of its own).
     static bool busy(const QWidget& window);
     // A widget that shows the action's progress and stays enabled while the window is busy (a
     // progress label or log).
