@@ -237,4 +237,14 @@ void ClienteMonitoramento::gravaLog(const LinhaLogIntegracao& linha) {
     GravaLogIntegracao(database_, linha, segredos_);
 }
 
+std::optional<RespostaServico> ClienteMonitoramento::executaRavex(const ChamadaServico& chamada,
+                                                                  int idApi) {
+    auto resposta = executa(chamada, idApi);
+    if (resposta && !resposta->sucessoRavex()) {
+        falha(chamada.falha, resposta->status, resposta->envio, resposta->corpo);
+        return std::nullopt;
+    }
+    return resposta;
+}
+
 } // namespace korva::trip_monitoring

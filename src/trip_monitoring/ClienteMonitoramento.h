@@ -148,6 +148,9 @@ public:
     // (soft) or AbortaOperacao carrying the response text (hard).
     bool falha(const FalhaChamada& falha, int status, const std::string& envio,
                const std::string& resposta);
+    // A Ravex call judged by its answer (status 200 and "success" true): the answer, or nullopt
+    // once the failure is recorded (an aborting failure throws).
+    std::optional<RespostaServico> executaRavex(const ChamadaServico& chamada, int idApi);
 
     // An integration log row (texts masked).
     void gravaLog(const LinhaLogIntegracao& linha);

@@ -303,11 +303,9 @@ bool EnvioPedidos::enviarGrupoReferencia(int idApi) {
     chamada.documento = documento;
     chamada.falha = falhaPadrao("enviarGrupoReferencia", "Envio de Grupo de Referência Pendente",
                                 "no Envio do Grupo de Referência", Dureza::Aborta);
-    auto resposta = c_.executa(chamada, idApi);
+    auto resposta = c_.executaRavex(chamada, idApi);
     if (!resposta)
         return false;
-    if (!resposta->sucessoRavex())
-        return c_.falha(chamada.falha, resposta->status, resposta->envio, resposta->corpo);
     gravaId(db_, kGravaGrupo, resposta->campo("data"), j_.vSequencialTipoCliente);
     c_.exibirLog("Tipo de Cliente enviado com sucesso...", CorLog::Verde);
     c_.gravaLog({"enviarGrupoReferencia", TipoLog::Inclusao,
@@ -402,11 +400,9 @@ bool EnvioPedidos::enviarPontoReferencia(int idApi) {
     chamada.documento = d;
     chamada.falha = falhaPadrao("enviarPontoReferencia", "Envio de Ponto de Referência Pendente",
                                 "no Envio do Ponto de Referência", Dureza::Aborta);
-    auto resposta = c_.executa(chamada, idApi);
+    auto resposta = c_.executaRavex(chamada, idApi);
     if (!resposta)
         return false;
-    if (!resposta->sucessoRavex())
-        return c_.falha(chamada.falha, resposta->status, resposta->envio, resposta->corpo);
     const std::string id = resposta->campo("data");
     gravaId(db_, kGravaCliente, id, j_.vCodigoCliente);
     c_.exibirLog("Ponto de Referência enviado com sucesso...", CorLog::Verde);
@@ -430,11 +426,9 @@ bool EnvioPedidos::enviarProdutos(int idApi) {
     chamada.documento = d;
     chamada.falha = falhaPadrao("enviarProdutos", "Envio de Produto Pendente",
                                 "no Envio do Produto", Dureza::Retorna);
-    auto resposta = c_.executa(chamada, idApi);
+    auto resposta = c_.executaRavex(chamada, idApi);
     if (!resposta)
         return false;
-    if (!resposta->sucessoRavex())
-        return c_.falha(chamada.falha, resposta->status, resposta->envio, resposta->corpo);
     gravaId(db_, kGravaProduto, resposta->campo("data"), j_.vSequencialProduto);
     c_.exibirLog("Produto: " + produto + " enviado com sucesso!", CorLog::Verde);
     c_.gravaLog({"enviarProdutos", TipoLog::Inclusao, "Envio de Produto Concluído", resposta->corpo,
@@ -465,11 +459,9 @@ bool EnvioPedidos::enviarPedido(int idApi) {
     chamada.documento = d;
     chamada.falha = falhaPadrao("enviarPedido", "Envio de Pedido Pendente", "no Envio do Pedido",
                                 Dureza::Retorna, kSufixoVerique);
-    auto resposta = c_.executa(chamada, idApi);
+    auto resposta = c_.executaRavex(chamada, idApi);
     if (!resposta)
         return false;
-    if (!resposta->sucessoRavex())
-        return c_.falha(chamada.falha, resposta->status, resposta->envio, resposta->corpo);
     const std::string id = resposta->campo("data");
     gravaId(db_, kGravaPedido, id, j_.vSequencialPedido);
     c_.gravaLog({"enviarPedido", TipoLog::Inclusao, "Confirmação de Envio do Pedido Concluído",
@@ -490,11 +482,9 @@ bool EnvioPedidos::enviarItensPedido(int idApi) {
     chamada.falha = falhaPadrao("enviarItensPedido", "Envio de Itens do Pedido Pendente",
                                 "no Envio de Itens do Pedido", Dureza::Retorna);
     chamada.endereco.marcadores = {{":id_pedido", texto(qItem_, "ped_integracao_ravex")}};
-    auto resposta = c_.executa(chamada, idApi);
+    auto resposta = c_.executaRavex(chamada, idApi);
     if (!resposta)
         return false;
-    if (!resposta->sucessoRavex())
-        return c_.falha(chamada.falha, resposta->status, resposta->envio, resposta->corpo);
     gravaId(db_, kGravaItem, resposta->campo("data"), j_.vSequencialItemPedido);
     c_.exibirLog("Itens do Pedido: " + item + " enviado com sucesso...", CorLog::Verde);
     c_.gravaLog({"enviarItensPedido", TipoLog::Inclusao,
