@@ -72,11 +72,13 @@ const char* const kItemPedido =
     " and pr.sequencial_produto = i.sequencial_produto and p.codigo_empresa = :codigo_empresa"
     " and p.sequencial_pedido = :sequencial_pedido order by i.sequencial_item_pedido";
 
+// Units and shipping modes are stored upper-case ('U', 'B'): compared without regard to case so
+// that an item sold in units weighs its quantity times its weight, as in the order lists.
 const char* const kPeso =
     "select pr.codigo_produto,"
-    " replace(to_char(sum(case when i.expedido = 1 and i.modo_embarque <> 'b'"
+    " replace(to_char(sum(case when i.expedido = 1 and upper(i.modo_embarque) <> 'B'"
     " then decode(nvl(i.quantidade_peso,0),0,i.quantidade, nvl(i.quantidade_peso,0))"
-    " else decode(i.tipo_unidade_medida, 'u',"
+    " else decode(upper(i.tipo_unidade_medida), 'U',"
     " (i.quantidade * nvl(i.peso_medio_estoque,nvl(pr.peso_liquido,0))), nvl(i.quantidade,0))"
     " end), 'FM9999999999999d00'),',','.') peso_bruto, 0 volume"
     " from korva_ven.pedido p, korva_ven.item_pedido i, korva_ven.produto pr"

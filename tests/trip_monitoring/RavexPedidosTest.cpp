@@ -119,9 +119,9 @@ TEST_F(RavexPedidosTest, UnknownClientIsRegisteredWithTheIdsStoredOnTheClient) {
     EXPECT_EQ(pedidos[0]["pontoReferenciaId"],
               rawValue("SELECT ID_INTEGRACAO_RAVEX FROM KORVA_FIN.CLIENTE WHERE "
                        "CODIGO_CLIENTE = 113"));
-    // The weight of the first product in product-code order (200101, 30 units).
-    EXPECT_EQ(pedidos[0]["pesoBruto"], "30.00");
-    EXPECT_EQ(pedidos[0]["pesoLiquido"], "30.00");
+    // The weight of the first product in product-code order (200101, 30 units of 0.2 kg).
+    EXPECT_EQ(pedidos[0]["pesoBruto"], "6.00");
+    EXPECT_EQ(pedidos[0]["pesoLiquido"], "6.00");
     EXPECT_EQ(ravex.recebidos("item").size(), 2u);
     EXPECT_EQ(situacao(4002), "E API");
     EXPECT_THAT(linhas(CorLog::Verde), Contains("Estado encontrado com sucesso..."));
@@ -134,6 +134,38 @@ TEST_F(RavexPedidosTest, UnknownClientIsRegisteredWithTheIdsStoredOnTheClient) {
     EXPECT_EQ(ravex.recebidos("pedido").size(), 1u);
     EXPECT_EQ(ravex.recebidos("item").size(), 2u);
 }
+
+// The order's weight follows the order lists' rule: an item sold in units ('U') weighs its
+// quantity times its average or net weight, an item sold by weight its quantity, a shipped item
+// its shipped weight unless it ships in mode 'B'. Order 4002's first product is 200101 (net
+// weight 0.2 kg).
+struct CasoPeso {
+    const char* item; // SET clause of the item of product 200101
+    const char* peso;
+};
+
+class RavexPesoPedidoTest : public RavexPedidosTest,
+                            public ::testing::WithParamInterface<CasoPeso> {};
+
+TEST_P(RavexPesoPedidoTest, WeightOfTheOrderSent) {
+    rawExec(std::string("UPDATE KORVA_VEN.ITEM_PEDIDO SET ") + GetParam().item +
+            " WHERE SEQUENCIAL_PEDIDO = 4002 AND SEQUENCIAL_PRODUTO = 4");
+    EXPECT_EQ(envia({4002}), ResultadoBotao::Concluido);
+    const auto pedidos = ravex.recebidos("pedido");
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0]["pesoBruto"], GetParam().peso);
+    EXPECT_EQ(pedidos[0]["pesoLiquido"], GetParam().peso);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Itens, RavexPesoPedidoTest,
+    ::testing::Values(
+        CasoPeso{"TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE = 30", "6.00"},
+        CasoPeso{"TIPO_UNIDADE_MEDIDA = 'u', QUANTIDADE = 30", "6.00"},
+        CasoPeso{"TIPO_UNIDADE_MEDIDA = 'U', QUANTIDADE = 30, PESO_MEDIO_ESTOQUE = 0.25", "7.50"},
+        CasoPeso{"TIPO_UNIDADE_MEDIDA = 'P', QUANTIDADE = 12.5", "12.50"},
+        CasoPeso{"EXPEDIDO = 1, MODO_EMBARQUE = 'N', QUANTIDADE_PESO = 7.3", "7.30"},
+        CasoPeso{"EXPEDIDO = 1, MODO_EMBARQUE = 'B', QUANTIDADE_PESO = 7.3", "6.00"}));
 
 TEST_F(RavexPedidosTest, DeliveryPlaceWithItsOwnStateKeepsTheIds) {
     rawExec("INSERT INTO KORVA_FIN.LOCAL_ENTREGA (SEQUENCIAL_LOCAL_ENTREGA, CODIGO_CLIENTE, "
