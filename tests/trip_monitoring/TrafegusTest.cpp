@@ -304,5 +304,24 @@ TEST_F(TrafegusTest, EachLookupFailingAbortsWithItsMessage) {
     EXPECT_TRUE(services.trafegus().viagens().empty());
 }
 
+// The driver lookup without its resource: an error that leaves the operation carrying the
+// resource message (shown by the handler, not written in red), before any driver is created.
+TEST_F(TrafegusTest, DriverLookupWithoutItsResourceRaisesTheResourceMessage) {
+    rawExec("DELETE FROM KORVA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_RECURSO = 204");
+    EXPECT_EQ(press(Botao::Envia), ResultadoBotao::Falhou);
+    const char* const mensagem =
+        "Atenção, recurso login não parametrizado no Console de Integração";
+    EXPECT_THAT(lines(), ElementsAre("Buscando veículo",
+                                     "Veículo encontrado, iniciando atualização do veículo",
+                                     "Buscando motorista", mensagem));
+    EXPECT_TRUE(lines(CorLog::Vermelho).empty());
+    EXPECT_EQ(janela->log.linhas().back().cor, CorLog::Preto);
+    EXPECT_EQ(janela->estado.vRecurso, "BuscarMotorista");
+    EXPECT_EQ(janela->estado.vIdentificador, "Autenticação Pendente");
+    EXPECT_EQ(janela->estado.vJsonRetorno, mensagem);
+    EXPECT_EQ(status(), 0);
+    EXPECT_TRUE(services.trafegus().viagens().empty());
+}
+
 } // namespace
 } // namespace korva::trip_monitoring::test
