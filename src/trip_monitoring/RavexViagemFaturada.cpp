@@ -83,6 +83,28 @@ private:
     std::string romaneio() const { return floatToStr(j_.vSequencialRomaneio); }
     std::string idViagem() const { return texto(j_.Q_ViagemFaturada, "id_monitoramento"); }
 
+    // What an accepted registration stores (its id into gravacao's campoId where campoChave =
+    // chave), says and logs.
+    struct Registro {
+        const char* gravacao;
+        const char* campoId;
+        const char* campoChave;
+        double chave;
+        const char* sucesso;
+        const char* identificadorLog;
+        std::string chaveLog;
+    };
+    // Stores, says and logs an accepted registration; its id.
+    std::string grava(const RespostaServico& resposta, const std::string& recurso,
+                      const Registro& registro);
+    // A registration: a refusal is written in red (and marks vErro when asked) and passes.
+    // False when the call failed.
+    bool registra(const ChamadaServico& chamada, const Registro& registro, bool recusaMarcaErro);
+    // A lookup (informative): not found is said and passes; found is said and logged. False
+    // when the call failed.
+    bool localiza(const ChamadaServico& chamada, const char* encontrado, const char* naoEncontrado,
+                  const char* identificadorLog);
+
     bool localizarViagemFaturadaIdentificador();
     bool enviarViagemFaturada();
     bool localizarEntrega();
@@ -220,6 +242,47 @@ void ViagemFaturada::enviaItensPendentes(const std::string& viagem, const std::s
     }
 }
 
+bool ViagemFaturada::localiza(const ChamadaServico& chamada, const char* encontrado,
+                              const char* naoEncontrado, const char* identificadorLog) {
+    const auto resposta = c_.executa(chamada, idApi_);
+    if (!resposta)
+        return false;
+    if (!resposta->sucessoRavex()) {
+        c_.exibirLog(naoEncontrado, CorLog::Destaque);
+        return true;
+    }
+    c_.exibirLog(encontrado, CorLog::Verde);
+    c_.gravaLog({chamada.recurso, TipoLog::Inclusao, identificadorLog, resposta->corpo,
+                 resposta->envio, romaneio(), resposta->status, idApi_});
+    return true;
+}
+
+std::string ViagemFaturada::grava(const RespostaServico& resposta, const std::string& recurso,
+                                  const Registro& registro) {
+    const std::string id = resposta.campo("data");
+    executaSql(db_, registro.gravacao,
+               {{registro.campoId, Variant(id)}, {registro.campoChave, Variant(registro.chave)}});
+    c_.exibirLog(registro.sucesso, CorLog::Verde);
+    c_.gravaLog({recurso, TipoLog::Inclusao, registro.identificadorLog, resposta.corpo,
+                 resposta.envio, registro.chaveLog, resposta.status, idApi_});
+    return id;
+}
+
+bool ViagemFaturada::registra(const ChamadaServico& chamada, const Registro& registro,
+                              bool recusaMarcaErro) {
+    const auto resposta = c_.executa(chamada, idApi_);
+    if (!resposta)
+        return false;
+    if (!resposta->sucessoRavex()) {
+        c_.exibirLog(resposta->corpo, CorLog::Vermelho);
+        if (recusaMarcaErro)
+            j_.estado.vErro = true;
+        return true;
+    }
+    grava(*resposta, chamada.recurso, registro);
+    return true;
+}
+
 bool ViagemFaturada::localizarViagemFaturadaIdentificador() {
     c_.exibirLog("Localizando Viagem Faturada");
     ChamadaServico chamada;
@@ -232,17 +295,8 @@ bool ViagemFaturada::localizarViagemFaturadaIdentificador() {
                      kSufixoVerifique,
                      Dureza::Retorna,
                      true};
-    const auto resposta = c_.executa(chamada, idApi_);
-    if (!resposta)
-        return false;
-    if (!resposta->sucessoRavex()) {
-        c_.exibirLog("Viagem Faturada não encontrada", CorLog::Destaque);
-        return true;
-    }
-    c_.exibirLog("Viagem Faturada encontrada", CorLog::Verde);
-    c_.gravaLog({chamada.recurso, TipoLog::Inclusao, "Localiza Viagem Faturada", resposta->corpo,
-                 resposta->envio, romaneio(), resposta->status, idApi_});
-    return true;
+    return localiza(chamada, "Viagem Faturada encontrada", "Viagem Faturada não encontrada",
+                    "Localiza Viagem Faturada");
 }
 
 bool ViagemFaturada::enviarViagemFaturada() {
@@ -256,22 +310,11 @@ bool ViagemFaturada::enviarViagemFaturada() {
                      kSufixoVerique,
                      Dureza::Retorna,
                      true};
-    const auto resposta = c_.executa(chamada, idApi_);
-    if (!resposta)
-        return false;
-    if (!resposta->sucessoRavex()) {
-        c_.exibirLog(resposta->corpo, CorLog::Vermelho);
-        j_.estado.vErro = true;
-        return true;
-    }
-    executaSql(db_, kGravaViagem,
-               {{"id_viagem_monitoramento", Variant(resposta->campo("data"))},
-                {"sequencial_romaneio", Variant(j_.vSequencialRomaneio)}});
-    c_.exibirLog("Viagem Faturada enviada com sucesso", CorLog::Verde);
-    c_.gravaLog({chamada.recurso, TipoLog::Inclusao,
-                 "Confirmação de Envio de Viagem Faturada Concluído", resposta->corpo,
-                 resposta->envio, "", resposta->status, idApi_});
-    return true;
+    return registra(chamada,
+                    {kGravaViagem, "id_viagem_monitoramento", "sequencial_romaneio",
+                     j_.vSequencialRomaneio, "Viagem Faturada enviada com sucesso",
+                     "Confirmação de Envio de Viagem Faturada Concluído", ""},
+                    true);
 }
 
 bool ViagemFaturada::localizarEntrega() {
@@ -282,16 +325,8 @@ bool ViagemFaturada::localizarEntrega() {
         {":id_viagem_monitoramento", idViagem()},
         {":id_integracao_ravex_pedido", texto(j_.Q_Entregas, "pontoreferenciaid")}};
     // No message of its own: an error shows its text and ends the operation.
-    chamada.falha = {chamada.recurso, "Localiza Entrega Pendente", "", "", Dureza::Aborta, true};
-    const auto resposta = c_.executa(chamada, idApi_);
-    if (!resposta->sucessoRavex()) {
-        c_.exibirLog("Entrega não encontrada", CorLog::Destaque);
-        return true;
-    }
-    c_.exibirLog("Entrega encontrada", CorLog::Verde);
-    c_.gravaLog({chamada.recurso, TipoLog::Inclusao, "Localiza Entrega", resposta->corpo,
-                 resposta->envio, romaneio(), resposta->status, idApi_});
-    return true;
+    chamada.falha = {chamada.recurso, "Localiza Entrega Pendente", "", "", Dureza::Retorna, true};
+    return localiza(chamada, "Entrega encontrada", "Entrega não encontrada", "Localiza Entrega");
 }
 
 bool ViagemFaturada::enviarEntrega() {
@@ -305,22 +340,11 @@ bool ViagemFaturada::enviarEntrega() {
                      kSufixoVerique,
                      Dureza::Retorna,
                      true};
-    const auto resposta = c_.executa(chamada, idApi_);
-    if (!resposta)
-        return false;
-    if (!resposta->sucessoRavex()) {
-        c_.exibirLog(resposta->corpo, CorLog::Vermelho);
-        j_.estado.vErro = true;
-        return true;
-    }
-    executaSql(db_, kGravaEntrega,
-               {{"id_entrega_monitoramento", Variant(resposta->campo("data"))},
-                {"sequencial_pedido", Variant(j_.vSequencialPedido)}});
-    c_.exibirLog("Entrega enviada com sucesso", CorLog::Verde);
-    c_.gravaLog({chamada.recurso, TipoLog::Inclusao, "Confirmação de Envio de Entrega Concluído",
-                 resposta->corpo, resposta->envio, floatToStr(j_.vSequencialPedido),
-                 resposta->status, idApi_});
-    return true;
+    return registra(chamada,
+                    {kGravaEntrega, "id_entrega_monitoramento", "sequencial_pedido",
+                     j_.vSequencialPedido, "Entrega enviada com sucesso",
+                     "Confirmação de Envio de Entrega Concluído", floatToStr(j_.vSequencialPedido)},
+                    true);
 }
 
 void ViagemFaturada::enviarNotasFiscais() {
@@ -336,14 +360,11 @@ void ViagemFaturada::enviarNotasFiscais() {
     chamada.falha = {
         chamada.recurso, "Envio de Nota Fiscal Pendente", "", "", Dureza::Aborta, true};
     const auto resposta = c_.executaRavex(chamada, idApi_);
-    const std::string id = resposta->campo("data");
-    executaSql(db_, kGravaNota,
-               {{"id_integracao_monitoramento", Variant(id)},
-                {"id_nota_fiscal", Variant(j_.vSequencialNota)}});
-    c_.exibirLog("Nota Fiscal enviada com sucesso", CorLog::Verde);
-    c_.gravaLog({chamada.recurso, TipoLog::Inclusao,
-                 "Confirmação de Envio de Nota Fiscal Concluído", resposta->corpo, resposta->envio,
-                 floatToStr(j_.vSequencialNota), resposta->status, idApi_});
+    const std::string id =
+        grava(*resposta, chamada.recurso,
+              {kGravaNota, "id_integracao_monitoramento", "id_nota_fiscal", j_.vSequencialNota,
+               "Nota Fiscal enviada com sucesso", "Confirmação de Envio de Nota Fiscal Concluído",
+               floatToStr(j_.vSequencialNota)});
 
     // The invoice's items go under the id just obtained, its trip and its own delivery.
     j_.openQuerys("MonitoramentoRavex");
@@ -366,18 +387,11 @@ void ViagemFaturada::enviarItensNotasFiscais(const std::string& viagem, const st
                      kSufixoVerique,
                      Dureza::Aborta,
                      true};
-    const auto resposta = c_.executa(chamada, idApi_);
-    if (!resposta->sucessoRavex()) {
-        c_.exibirLog(resposta->corpo, CorLog::Vermelho);
-        return;
-    }
-    executaSql(db_, kGravaItem,
-               {{"id_integracao_monitoramento", Variant(resposta->campo("data"))},
-                {"id_item_nota", Variant(j_.vSequencialItemNota)}});
-    c_.exibirLog("Itens da Nota Fiscal enviado com sucesso...", CorLog::Verde);
-    c_.gravaLog({chamada.recurso, TipoLog::Inclusao, "Envio Itens da Nota Fiscal Concluído",
-                 resposta->corpo, resposta->envio, floatToStr(j_.vSequencialItemNota),
-                 resposta->status, idApi_});
+    registra(chamada,
+             {kGravaItem, "id_integracao_monitoramento", "id_item_nota", j_.vSequencialItemNota,
+              "Itens da Nota Fiscal enviado com sucesso...", "Envio Itens da Nota Fiscal Concluído",
+              floatToStr(j_.vSequencialItemNota)},
+             false);
 }
 
 void ViagemFaturada::cancela() {

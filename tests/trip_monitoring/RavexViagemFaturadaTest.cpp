@@ -38,11 +38,7 @@ protected:
         return janela->executaBotao(botao);
     }
     std::vector<std::string> lines(std::optional<CorLog> cor = std::nullopt) const {
-        std::vector<std::string> found;
-        for (const auto& linha : janela->log.linhas())
-            if (!cor || linha.cor == *cor)
-                found.push_back(linha.texto);
-        return found;
+        return linhasDoLog(janela->log, cor);
     }
     std::map<std::string, int> escritas() const {
         std::map<std::string, int> contagem;
@@ -77,14 +73,7 @@ protected:
             valores.push_back(documento[membro].get<std::string>());
         return valores;
     }
-    std::string everythingWritten() const {
-        std::string text;
-        for (const auto& line : lines())
-            text += line + "\n";
-        for (const auto& row : logRows())
-            text += row + "\n";
-        return text + janela->estado.vJsonEnvio + janela->estado.vJsonRetorno;
-    }
+    std::string everythingWritten() const { return tudoEscrito(*janela); }
 
     std::unique_ptr<MonitoramentoViagens> janela;
 };

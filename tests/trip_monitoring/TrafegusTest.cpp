@@ -33,11 +33,7 @@ protected:
         return janela->executaBotao(botao);
     }
     std::vector<std::string> lines(std::optional<CorLog> cor = std::nullopt) const {
-        std::vector<std::string> found;
-        for (const auto& linha : janela->log.linhas())
-            if (!cor || linha.cor == *cor)
-                found.push_back(linha.texto);
-        return found;
+        return linhasDoLog(janela->log, cor);
     }
     // The trip document the service received last.
     nlohmann::json ultimaViagem() {
@@ -46,14 +42,7 @@ protected:
             return {};
         return nlohmann::json::parse(viagens.rbegin()->second.documento)["viagem"][0];
     }
-    std::string everythingWritten() const {
-        std::string text;
-        for (const auto& line : lines())
-            text += line + "\n";
-        for (const auto& row : logRows())
-            text += row + "\n";
-        return text + janela->estado.vJsonEnvio + janela->estado.vJsonRetorno;
-    }
+    std::string everythingWritten() const { return tudoEscrito(*janela); }
 
     std::unique_ptr<MonitoramentoViagens> janela;
 };

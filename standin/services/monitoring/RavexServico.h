@@ -127,6 +127,9 @@ private:
     std::optional<nlohmann::ordered_json> corpoAutorizado(const httplib::Request& request,
                                                           httplib::Response& response) const;
     void montaViagemFaturada(httplib::Server& server);
+    // An invoiced-trip request counted, then its body as corpoAutorizado gives it.
+    std::optional<nlohmann::ordered_json> recebe(const char* tipo, const httplib::Request& request,
+                                                 httplib::Response& response);
     // The trip not cancelled of that id; nullptr when none.
     ViagemFaturada* viagemAtiva(const std::string& id);
     bool veiculoConhecido(const std::string& id) const;

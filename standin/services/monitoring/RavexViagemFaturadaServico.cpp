@@ -40,6 +40,15 @@ void RavexServico::cancelaViagem(const std::string& id) {
         viagem->cancelada = true;
 }
 
+std::optional<json> RavexServico::recebe(const char* tipo, const httplib::Request& request,
+                                         httplib::Response& response) {
+    {
+        std::lock_guard lock(mutex_);
+        ++requisicoes_[tipo];
+    }
+    return corpoAutorizado(request, response);
+}
+
 RavexServico::ViagemFaturada* RavexServico::viagemAtiva(const std::string& id) {
     for (auto& viagem : viagens_)
         if (viagem.id == id && !viagem.cancelada)
@@ -55,11 +64,7 @@ bool RavexServico::veiculoConhecido(const std::string& id) const {
 void RavexServico::montaViagemFaturada(httplib::Server& server) {
     server.Get(kViagem + R"(/identificador/([^/]+))", [this](const httplib::Request& request,
                                                              httplib::Response& response) {
-        {
-            std::lock_guard lock(mutex_);
-            ++requisicoes_["localizaViagem"];
-        }
-        if (!corpoAutorizado(request, response))
+        if (!recebe("localizaViagem", request, response))
             return;
         std::lock_guard lock(mutex_);
         for (const auto& viagem : viagens_)
@@ -72,11 +77,7 @@ void RavexServico::montaViagemFaturada(httplib::Server& server) {
     });
 
     server.Post(kViagem, [this](const httplib::Request& request, httplib::Response& response) {
-        {
-            std::lock_guard lock(mutex_);
-            ++requisicoes_["viagem"];
-        }
-        auto documento = corpoAutorizado(request, response);
+        auto documento = recebe("viagem", request, response);
         if (!documento)
             return;
         std::lock_guard lock(mutex_);
@@ -108,11 +109,7 @@ void RavexServico::montaViagemFaturada(httplib::Server& server) {
 
     server.Get(kViagem + R"(/([^/]+)/entrega/([^/]*))", [this](const httplib::Request& request,
                                                                httplib::Response& response) {
-        {
-            std::lock_guard lock(mutex_);
-            ++requisicoes_["localizaEntrega"];
-        }
-        if (!corpoAutorizado(request, response))
+        if (!recebe("localizaEntrega", request, response))
             return;
         std::lock_guard lock(mutex_);
         const std::string viagem = request.matches[1];
@@ -127,11 +124,7 @@ void RavexServico::montaViagemFaturada(httplib::Server& server) {
 
     server.Post(kViagem + R"(/([^/]+)/entregas)", [this](const httplib::Request& request,
                                                          httplib::Response& response) {
-        {
-            std::lock_guard lock(mutex_);
-            ++requisicoes_["entrega"];
-        }
-        auto documento = corpoAutorizado(request, response);
+        auto documento = recebe("entrega", request, response);
         if (!documento)
             return;
         std::lock_guard lock(mutex_);
@@ -153,11 +146,7 @@ void RavexServico::montaViagemFaturada(httplib::Server& server) {
     server.Post(
         kViagem + R"(/([^/]+)/entregas/([^/]+)/notas-fiscais)",
         [this](const httplib::Request& request, httplib::Response& response) {
-            {
-                std::lock_guard lock(mutex_);
-                ++requisicoes_["nota"];
-            }
-            auto documento = corpoAutorizado(request, response);
+            auto documento = recebe("nota", request, response);
             if (!documento)
                 return;
             std::lock_guard lock(mutex_);
@@ -188,11 +177,7 @@ void RavexServico::montaViagemFaturada(httplib::Server& server) {
 
     server.Post(kViagem + R"(/([^/]+)/entregas/([^/]+)/notas-fiscais/([^/]+)/itens)",
                 [this](const httplib::Request& request, httplib::Response& response) {
-                    {
-                        std::lock_guard lock(mutex_);
-                        ++requisicoes_["itemNota"];
-                    }
-                    auto documento = corpoAutorizado(request, response);
+                    auto documento = recebe("itemNota", request, response);
                     if (!documento)
                         return;
                     std::lock_guard lock(mutex_);
@@ -226,11 +211,7 @@ void RavexServico::montaViagemFaturada(httplib::Server& server) {
 
     server.Put(kViagem + R"(/([^/]+)/cancelar)", [this](const httplib::Request& request,
                                                         httplib::Response& response) {
-        {
-            std::lock_guard lock(mutex_);
-            ++requisicoes_["cancelamento"];
-        }
-        auto documento = corpoAutorizado(request, response);
+        auto documento = recebe("cancelamento", request, response);
         if (!documento)
             return;
         std::lock_guard lock(mutex_);
