@@ -50,7 +50,8 @@ std::optional<RecursoIntegracao> ClienteMonitoramento::consulta(const std::strin
 
 std::optional<RecursoIntegracao> ClienteMonitoramento::resolveRecurso(const std::string& recurso,
                                                                       int idApi,
-                                                                      const std::string& passo) {
+                                                                      const std::string& passo,
+                                                                      bool comoErro) {
     const auto encontrado = consulta(recurso, idApi);
     const std::string nome = AnsiUpperCase(recurso);
     auto recusa = [&](const char* identificador, const std::string& mensagem) {
@@ -58,6 +59,8 @@ std::optional<RecursoIntegracao> ClienteMonitoramento::resolveRecurso(const std:
         estado_.vRecurso = passo;
         estado_.vJsonEnvio.clear();
         estado_.vIdentificador = identificador;
+        if (comoErro)
+            throw Error(mensagem);
         exibirLog(mensagem, CorLog::Vermelho);
     };
     if (!encontrado || encontrado->usuario.empty() || encontrado->senha.empty()) {
@@ -184,7 +187,8 @@ http::Response ClienteMonitoramento::envia(http::Method metodo, const std::strin
 
 std::optional<RespostaServico> ClienteMonitoramento::executa(const ChamadaServico& chamada,
                                                              int idApi) {
-    const auto recurso = resolveRecurso(chamada.recurso, idApi, chamada.falha.passo);
+    const auto recurso =
+        resolveRecurso(chamada.recurso, idApi, chamada.falha.passo, chamada.recursoComoErro);
     if (!recurso) {
         if (chamada.falha.marcaErro)
             estado_.vErro = true;

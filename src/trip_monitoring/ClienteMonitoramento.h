@@ -93,6 +93,9 @@ struct ChamadaServico {
     // or the address for a call without a document.
     std::optional<std::string> textoEnvio;
     FalhaChamada falha;
+    // A missing login or resource raises an error carrying its message (shown and logged by the
+    // button handler) instead of writing it in red.
+    bool recursoComoErro = false;
 };
 
 // An answer that passed the shared checks (it came, and it is not a JSON value other than an
@@ -126,9 +129,10 @@ public:
 
     // Resource resolution: the registry row of the resource, or nullopt after the failure record
     // (status 999, vRecurso = passo, identifier "Autenticação Pendente" or "Recurso Pendente")
-    // and its red message.
+    // and its red message; with comoErro the message is raised as an Error instead.
     std::optional<RecursoIntegracao> resolveRecurso(const std::string& recurso, int idApi,
-                                                    const std::string& passo);
+                                                    const std::string& passo,
+                                                    bool comoErro = false);
     // NOME_RECURSO (upper case) of the last registry lookup, found or not ("" before any).
     const std::string& ultimoRecurso() const { return ultimoRecurso_; }
 

@@ -1,5 +1,6 @@
 #include "MonitoramentoViagens.h"
 
+#include "RavexViagemFaturadaConsultas.h"
 #include "TrafegusConsultas.h"
 
 #include "FormatSettings.h"
@@ -109,7 +110,10 @@ MonitoramentoViagens::MonitoramentoViagens(db::Database& database)
       Q_ValidaRotaIdRomaneio(database, kValidaRotaIdRomaneio),
       Q_ValidaRotaMonitoramentoPOI(database, kValidaRotaMonitoramentoPOI),
       Q_BuscaAjudanteRomaneio(database, trafegus::kBuscaAjudanteRomaneio),
-      Q_InserirViagemTrafegus(database, trafegus::kInserirViagemTrafegus), database_(database) {}
+      Q_InserirViagemTrafegus(database, trafegus::kInserirViagemTrafegus),
+      Q_ViagemFaturada(database, ravex::kViagemFaturada), Q_Entregas(database, ravex::kEntregas),
+      Q_NotasFiscais(database, ravex::kNotasFiscais),
+      Q_ItensNotasFiscais(database, ravex::kItensNotasFiscais), database_(database) {}
 
 std::string MonitoramentoViagens::layout() const {
     if (!Q_Parametros.active() || Q_Parametros.eof())
@@ -153,6 +157,25 @@ void MonitoramentoViagens::CarregaDadosRomaneio() {
     }
 }
 
+void MonitoramentoViagens::openQuerys(const std::string& processo) {
+    if (processo != "MonitoramentoRavex" || layout() != "X")
+        return;
+    for (db::Query* query : {&Q_ViagemFaturada, &Q_Entregas, &Q_NotasFiscais}) {
+        query->close();
+        query->setInteger("codigo_empresa", vCodigoEmpresa);
+        query->setFloat("sequencial_romaneio", vSequencialRomaneio);
+        query->open();
+    }
+}
+
+void MonitoramentoViagens::abreItensNotaFiscal(double idNotaFiscal) {
+    Q_ItensNotasFiscais.close();
+    Q_ItensNotasFiscais.setInteger("codigo_empresa", vCodigoEmpresa);
+    Q_ItensNotasFiscais.setFloat("sequencial_romaneio", vSequencialRomaneio);
+    Q_ItensNotasFiscais.setFloat("id_nota_fiscal", idNotaFiscal);
+    Q_ItensNotasFiscais.open();
+}
+
 ResultadoBotao MonitoramentoViagens::executaBotao(Botao botao) {
     if (botao == Botao::Cancela && !dialogs().question("Atenção! Confirma o cancelamento?!"))
         return ResultadoBotao::NaoConfirmado;
@@ -193,9 +216,9 @@ ResultadoBotao MonitoramentoViagens::executaBotao(Botao botao) {
         // logged under the failure record.
         estado.vJsonRetorno = cliente.segredos().mascarar(erro.what());
         cliente.exibirLog(estado.vJsonRetorno, CorLog::Preto);
-        const std::string recurso =
-            botao == Botao::Envia || botao == Botao::ProcessaRetorno ? estado.vRecurso
-                                                                     : cliente.ultimoRecurso();
+        const std::string recurso = botao == Botao::Envia || botao == Botao::ProcessaRetorno
+                                        ? estado.vRecurso
+                                        : cliente.ultimoRecurso();
         cliente.gravaLog({recurso, TipoLog::Inclusao, estado.vIdentificador, estado.vJsonRetorno,
                           estado.vJsonEnvio, chaveRomaneio(), estado.vStatusCode, vIdApi});
         return ResultadoBotao::Falhou;

@@ -84,6 +84,11 @@ public:
     // Trafegus: the load's carrier, driver and assistants, and the trip row.
     db::Query Q_BuscaAjudanteRomaneio;
     db::Query Q_InserirViagemTrafegus;
+    // Ravex invoiced trip: the trip, its deliveries, its invoices and one invoice's items.
+    db::Query Q_ViagemFaturada;
+    db::Query Q_Entregas;
+    db::Query Q_NotasFiscais;
+    db::Query Q_ItensNotasFiscais;
 
     // LAYOUT_INTEGRACAO of the company ("" before FormShow or without parameters).
     std::string layout() const;
@@ -96,6 +101,11 @@ public:
     // layout is "X" outside invoicing.
     void FormShow();
     void CarregaDadosRomaneio();
+    // (Re)opens the queries of a process for the company and the load: "MonitoramentoRavex"
+    // opens Q_ViagemFaturada, Q_Entregas and Q_NotasFiscais under layout "X".
+    void openQuerys(const std::string& processo);
+    // Opens Q_ItensNotasFiscais for one invoice of the load.
+    void abreItensNotaFiscal(double idNotaFiscal);
 
     // The button handler: the confirmation of "Cancela", actionButton, the cleared failure
     // texts, the operation, and the log row of an error that escapes it.

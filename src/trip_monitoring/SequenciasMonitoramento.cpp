@@ -1,10 +1,11 @@
 #include "SequenciasMonitoramento.h"
 
 #include "Pathfind.h"
-#include "Trafegus.h"
 #include "RavexPedidos.h"
 #include "RavexRotas.h"
 #include "RavexVeiculo.h"
+#include "RavexViagemFaturada.h"
+#include "Trafegus.h"
 
 #include <utility>
 #include <vector>
@@ -28,6 +29,8 @@ const std::vector<EntradaSequencia>& tabela() {
         {Sequencia::ViagemTrafegus, &trafegus::registraViagem},
         {Sequencia::EfetivaViagemTrafegus, &trafegus::efetivaViagem},
         {Sequencia::CancelaViagemTrafegus, &trafegus::cancelaViagem},
+        {Sequencia::ViagemFaturadaRavex, &ravex::enviaViagemFaturada},
+        {Sequencia::CancelaViagemFaturadaRavex, &ravex::cancelaViagemFaturada},
         {Sequencia::PedidosRavex, &ravex::enviaPedidos},
         {Sequencia::RetornoRotasRavex, &ravex::retornoRotas},
         {Sequencia::VeiculoRavex, &ravex::enviaVeiculo},

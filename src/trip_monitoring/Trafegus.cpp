@@ -77,6 +77,7 @@ struct Busca {
     const char* naoEncontrado;
     CorLog corNaoEncontrado;
     std::function<void(const std::string&)> guarda; // stores the code found
+    bool recursoComoErro = false;                   // a resource not configured raises its message
 };
 
 bool busca(MonitoramentoViagens& janela, const Busca& b) {
@@ -87,6 +88,7 @@ bool busca(MonitoramentoViagens& janela, const Busca& b) {
     chamada.metodo = http::Method::Get;
     chamada.endereco.valor = b.valor;
     chamada.falha = {b.recurso, b.identificador, b.mensagemFalha, "", Dureza::Aborta};
+    chamada.recursoComoErro = b.recursoComoErro;
     const auto resposta = cliente.executa(chamada, janela.vIdApi);
     cliente.gravaLog({b.recurso, TipoLog::Consulta, b.identificador, resposta->corpo,
                       resposta->envio, b.chave, resposta->status, janela.vIdApi});
@@ -199,11 +201,11 @@ void BuscarMotorista(MonitoramentoViagens& janela) {
         gravaFuncionario(janela.database(), codigo, entidade);
     };
     const std::string identificador = "BuscarMotorista Romaneio: " + janela.chaveRomaneio();
-    if (busca(janela,
-              {"Buscando motorista", "BuscarMotorista", cpf, identificador, entidade,
-               "Atenção! Falha na Busca de Motorista - ",
-               "Motorista encontrado, iniciando atualização do motorista", CorLog::Verde,
-               "Motorista não encontrado, iniciando inclusão do motorista", CorLog::Preto, guarda}))
+    if (busca(janela, {"Buscando motorista", "BuscarMotorista", cpf, identificador, entidade,
+                       "Atenção! Falha na Busca de Motorista - ",
+                       "Motorista encontrado, iniciando atualização do motorista", CorLog::Verde,
+                       "Motorista não encontrado, iniciando inclusão do motorista", CorLog::Preto,
+                       guarda, true}))
         return;
     nlohmann::ordered_json motorista;
     motorista["cpf_motorista"] = cpf;

@@ -1,6 +1,6 @@
 // korva-rotas under layout 4 (Ravex 2.0) against the Ravex stand-in of korva-services: enviar,
-// retorno without a file, and carga-inicial veiculos print the monitoring window's progress
-// lines and end by its failures.
+// retorno without a file, carga-inicial veiculos and monitoramento (the invoiced trip) print the
+// monitoring window's progress lines and end by their failures.
 #include "CadastroBanco.h"
 #include "LoopbackServer.h"
 #include "RavexServico.h"
@@ -11,7 +11,9 @@
 #include <httplib.h>
 
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace korva::batch::test {
 namespace {
@@ -27,6 +29,18 @@ protected:
                  std::to_string(listening->port()) + "')");
         // What the ERP already holds (the vehicle ABC-1234 among it), Ravex knows.
         ravex.carregaIdsDoBanco(planner::Banco(banco(), "KORVA").database());
+    }
+    // The trip, delivery, invoice and item ids of load 402 that are stored.
+    std::string idsGuardados() {
+        return coluna("SELECT (SELECT COUNT(ID_VIAGEM_MONITORAMENTO) FROM KORVA_VEN.ROMANEIO "
+                      "WHERE SEQUENCIAL_ROMANEIO = 402) || ' ' || (SELECT "
+                      "COUNT(ID_ENTREGA_MONITORAMENTO) FROM KORVA_VEN.PEDIDO WHERE "
+                      "SEQUENCIAL_ROMANEIO = 402) || ' ' || (SELECT "
+                      "COUNT(ID_INTEGRACAO_MONITORAMENTO) FROM KORVA_NFE.NOTA_FISCAL WHERE "
+                      "ID_NOTA_FISCAL IN (5, 6, 7)) || ' ' || (SELECT "
+                      "COUNT(ID_INTEGRACAO_MONITORAMENTO) FROM KORVA_NFE.ITEM_NOTA WHERE "
+                      "ID_NOTA_FISCAL IN (5, 6, 7)) FROM DUAL")
+            .at(0);
     }
 
     services::monitoring::ServicosMonitoramento servicos;
@@ -52,6 +66,52 @@ TEST_F(RavexRotas, EnviarThenRetornoPutTheOrdersInLoads) {
     r = rotas({"--company", "3", "enviar", "--all"});
     EXPECT_EQ(r.codigo, 1);
     EXPECT_THAT(r.erros, HasSubstr("layout 4"));
+}
+
+// Demo load 402 as an invoiced trip: sent, sent again with nothing to send, then cancelled.
+TEST_F(RavexRotas, MonitoramentoSendsTheInvoicedTripAndCancelsIt) {
+    const std::vector<std::string> carga = {"--company", "4", "monitoramento", "402"};
+    std::string impresso;
+    const auto botao = [&](const char* nome) {
+        auto args = carga;
+        args.push_back(nome);
+        auto resultado = rotas(args);
+        impresso += resultado.saida + resultado.erros;
+        return resultado;
+    };
+
+    auto r = botao("envia");
+    EXPECT_EQ(r.codigo, 0) << r.saida << r.erros;
+    EXPECT_THAT(linhas(r.saida), Contains("success: Viagem Faturada enviada com sucesso"));
+    EXPECT_THAT(linhas(r.saida), Contains("success: Notas Fiscal Concluída"));
+    EXPECT_EQ(idsGuardados(), "1 2 3 5");
+    EXPECT_EQ(ravex.recebidos("itemNota").size(), 5u);
+
+    // Everything is integrated: only lookups.
+    r = botao("envia");
+    EXPECT_EQ(r.codigo, 0) << r.saida << r.erros;
+    EXPECT_THAT(linhas(r.saida), Contains("notice: Viagem já está integrado com Ravex"));
+    EXPECT_THAT(linhas(r.saida), Not(Contains(HasSubstr("enviada com sucesso"))));
+    EXPECT_EQ(ravex.requisicoes("viagem"), 1);
+    EXPECT_EQ(ravex.requisicoes("itemNota"), 5);
+
+    r = botao("cancela");
+    EXPECT_EQ(r.codigo, 0) << r.saida << r.erros;
+    EXPECT_THAT(linhas(r.saida), ElementsAre("progress: Cancelando Viagem Faturada",
+                                             "success: Viagem Faturada cancelada com sucesso"));
+    EXPECT_EQ(idsGuardados(), "0 0 0 0");
+
+    // Nothing left to cancel: refused with a failure line and exit code 1.
+    r = botao("cancela");
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_THAT(linhas(r.saida), Contains(HasSubstr("não está integrada com Ravex")));
+
+    for (const auto& secret : {"R4vex@2024", "R4vex%402024"}) {
+        EXPECT_THAT(impresso, Not(HasSubstr(secret)));
+        for (const auto& row : coluna("SELECT COALESCE(JSON_ENVIO, '') || JSON_RETORNO || "
+                                      "IDENTIFICADOR FROM KORVA_MAT.INTEGRACAO_LOG"))
+            EXPECT_THAT(row, Not(HasSubstr(secret)));
+    }
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TEST_F(CargaInicialListsTest, ProductsAreTheActiveGroupsByFamily) {
 
 TEST_F(CargaInicialListsTest, VehiclesAreTheActiveEquipmentWithModelOwnerAndDesignation) {
     lists.openVeiculosOnce();
-    EXPECT_EQ(integers(lists.qryVeiculos, "CODIGO"), (Integers{101, 102, 103, 105, 106}));
+    EXPECT_EQ(integers(lists.qryVeiculos, "CODIGO"), (Integers{101, 102, 103, 105, 106, 107}));
     ASSERT_TRUE(lists.qryVeiculos.locate("CODIGO", Variant(101)));
     EXPECT_EQ(text(lists.qryVeiculos, "NUMERO_PLACA"), "ABC-1234");
     EXPECT_EQ(text(lists.qryVeiculos, "MODELO"), "VW 24.280 Constellation");
@@ -49,7 +49,7 @@ TEST_F(CargaInicialListsTest, OpenListsKeepTheirTicksWhenOpenedAgain) {
     lists.qryVeiculos.setLocalValue(2, selected, Variant(1));
     rawExec("UPDATE KORVA_FRO.EQUIPAMENTO SET ATIVO_INATIVO = 'I' WHERE CODIGO_EQUIPAMENTO = 101");
     lists.openVeiculosOnce();
-    EXPECT_EQ(integers(lists.qryVeiculos, "SELECIONADO"), (Integers{0, 0, 1, 0, 0}));
+    EXPECT_EQ(integers(lists.qryVeiculos, "SELECIONADO"), (Integers{0, 0, 1, 0, 0, 0}));
 }
 
 TEST_F(CargaInicialListsTest, ClientsOfTheCompanysOrdersInThePeriodExceptAbroad) {

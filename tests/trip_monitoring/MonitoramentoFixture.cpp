@@ -56,6 +56,23 @@ std::string MonitoramentoFixture::pointer(int idRecurso) const {
                     std::to_string(idRecurso));
 }
 
+std::string MonitoramentoFixture::tudoEscrito(const MonitoramentoViagens& janela) const {
+    std::string text;
+    for (const auto& line : linhasDoLog(janela.log))
+        text += line + "\n";
+    for (const auto& row : logRows())
+        text += row + "\n";
+    return text + janela.estado.vJsonEnvio + janela.estado.vJsonRetorno;
+}
+
+std::vector<std::string> linhasDoLog(const LogProgresso& log, std::optional<CorLog> cor) {
+    std::vector<std::string> found;
+    for (const auto& linha : log.linhas())
+        if (!cor || linha.cor == *cor)
+            found.push_back(linha.texto);
+    return found;
+}
+
 ::testing::AssertionResult semSegredos(const std::string& text,
                                        const std::vector<std::string>& secrets) {
     for (const auto& secret : secrets)

@@ -7,12 +7,14 @@
 #include "ServicosMonitoramento.h"
 #include "db/Database.h"
 #include "dialogs/ScriptedDialogs.h"
+#include "trip_monitoring/MonitoramentoViagens.h"
 
 #include <TestSupport.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,8 @@ protected:
     std::vector<std::string> logRows() const;
     // The pointer of a resource ("NULL" when unset).
     std::string pointer(int idRecurso) const;
+    // Everything a window wrote: its progress lines, the log rows and the failure record's texts.
+    std::string tudoEscrito(const MonitoramentoViagens& janela) const;
 
     korva::test::DemoDatabase demo;
     db::Database database;
@@ -56,6 +60,10 @@ protected:
 private:
     std::unique_ptr<Dialogs> previousDialogs_;
 };
+
+// The texts of a progress log's lines, of one colour when given.
+std::vector<std::string> linhasDoLog(const LogProgresso& log,
+                                     std::optional<CorLog> cor = std::nullopt);
 
 // Whether any of the secrets occurs in the text.
 ::testing::AssertionResult semSegredos(const std::string& text,

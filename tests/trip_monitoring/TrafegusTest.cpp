@@ -33,11 +33,7 @@ protected:
         return janela->executaBotao(botao);
     }
     std::vector<std::string> lines(std::optional<CorLog> cor = std::nullopt) const {
-        std::vector<std::string> found;
-        for (const auto& linha : janela->log.linhas())
-            if (!cor || linha.cor == *cor)
-                found.push_back(linha.texto);
-        return found;
+        return linhasDoLog(janela->log, cor);
     }
     // The trip document the service received last.
     nlohmann::json ultimaViagem() {
@@ -46,14 +42,7 @@ protected:
             return {};
         return nlohmann::json::parse(viagens.rbegin()->second.documento)["viagem"][0];
     }
-    std::string everythingWritten() const {
-        std::string text;
-        for (const auto& line : lines())
-            text += line + "\n";
-        for (const auto& row : logRows())
-            text += row + "\n";
-        return text + janela->estado.vJsonEnvio + janela->estado.vJsonRetorno;
-    }
+    std::string everythingWritten() const { return tudoEscrito(*janela); }
 
     std::unique_ptr<MonitoramentoViagens> janela;
 };
@@ -301,6 +290,25 @@ TEST_F(TrafegusTest, EachLookupFailingAbortsWithItsMessage) {
         EXPECT_EQ(status(), 0);
     }
     // Nothing failed before the lookups: nothing was created or inserted.
+    EXPECT_TRUE(services.trafegus().viagens().empty());
+}
+
+// The driver lookup without its resource: an error that leaves the operation carrying the
+// resource message (shown by the handler, not written in red), before any driver is created.
+TEST_F(TrafegusTest, DriverLookupWithoutItsResourceRaisesTheResourceMessage) {
+    rawExec("DELETE FROM KORVA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_RECURSO = 204");
+    EXPECT_EQ(press(Botao::Envia), ResultadoBotao::Falhou);
+    const char* const mensagem =
+        "Atenção, recurso login não parametrizado no Console de Integração";
+    EXPECT_THAT(lines(), ElementsAre("Buscando veículo",
+                                     "Veículo encontrado, iniciando atualização do veículo",
+                                     "Buscando motorista", mensagem));
+    EXPECT_TRUE(lines(CorLog::Vermelho).empty());
+    EXPECT_EQ(janela->log.linhas().back().cor, CorLog::Preto);
+    EXPECT_EQ(janela->estado.vRecurso, "BuscarMotorista");
+    EXPECT_EQ(janela->estado.vIdentificador, "Autenticação Pendente");
+    EXPECT_EQ(janela->estado.vJsonRetorno, mensagem);
+    EXPECT_EQ(status(), 0);
     EXPECT_TRUE(services.trafegus().viagens().empty());
 }
 

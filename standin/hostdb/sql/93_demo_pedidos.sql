@@ -69,6 +69,10 @@ INSERT INTO DEMO_PEDIDO VALUES
     (4004, 4, 113, NULL, NULL, 3, 1, 1, 'L', 'H', -5, NULL, -3, NULL, NULL, 4, NULL),
     (4005, 4, 112, NULL, NULL, 3, 1, 1, 'F', 'H', -4, -1, -1, NULL, NULL, 1, NULL),
     (4006, 4, 113, NULL, NULL, 3, 1, 1, 'F', 'H', -4, -1, -1, NULL, NULL, 4, NULL),
+    -- Invoiced today for load 402 (the Ravex invoiced trip).
+    (4007, 4, 112, NULL, NULL, 3, 1, 1, 'F', 'H', -2, 0, 0, NULL, NULL, 3, NULL),
+    (4008, 4, 117, NULL, NULL, 3, 1, 1, 'F', 'H', -2, 0, 0, NULL, NULL, 5,
+        'Entregar pela porta lateral'),
     -- Londrina (any other layout).
     (9001, 9, 113, NULL, NULL, 3, 1, 1, 'L', 'H', -2, NULL, 1, NULL, NULL, 2, NULL),
     (9002, 9, 112, NULL, NULL, 3, 1, 1, 'L', NULL, -6, NULL, -3, NULL, NULL, 4, NULL),
@@ -93,7 +97,8 @@ INSERT INTO DEMO_CESTA VALUES
     (1, 1, 1, 24, 8.90), (1, 2, 2, 12.5, 38.50), (1, 3, 3, 48, 2.35),
     (2, 1, 4, 30, 45.00), (2, 2, 6, 12, 11.90),
     (3, 1, 5, 8, 62.00), (3, 2, 8, 20, 6.50), (3, 3, 1, 12, 8.90),
-    (4, 1, 3, 96, 2.35);
+    (4, 1, 3, 96, 2.35),
+    (5, 1, 8, 30, 6.50), (5, 2, 1, 36, 8.90);
 
 INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,
     QUANTIDADE, VALOR_UNITARIO, TIPO_UNIDADE_MEDIDA, PESO_MEDIO_ESTOQUE, EXPEDIDO,
@@ -129,6 +134,10 @@ UPDATE KORVA_VEN.PEDIDO SET ID_INTEGRACAO_RAVEX = '880' || SEQUENCIAL_PEDIDO
 WHERE SEQUENCIAL_PEDIDO IN (4004, 4005, 4006);
 UPDATE KORVA_VEN.ITEM_PEDIDO SET ID_INTEGRACAO_RAVEX = '990' || SEQUENCIAL_ITEM_PEDIDO
 WHERE SEQUENCIAL_PEDIDO IN (4004, 4005, 4006);
+
+-- The products of load 402 were registered in Ravex by earlier order sendings.
+UPDATE KORVA_VEN.PRODUTO SET ID_INTEGRACAO_RAVEX = '55' || SEQUENCIAL_PRODUTO || '08'
+WHERE SEQUENCIAL_PRODUTO IN (5, 8);
 
 -- Integration status of the orders already exported (sent, and those routed afterwards).
 INSERT INTO KORVA_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO, SITUACAO_PEDIDO,

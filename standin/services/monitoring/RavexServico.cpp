@@ -1,4 +1,5 @@
 #include "RavexServico.h"
+#include "RavexRespostas.h"
 
 #include "db/Query.h"
 
@@ -16,22 +17,9 @@ namespace {
 using Clock = std::chrono::system_clock;
 using json = nlohmann::ordered_json;
 
-void responde(httplib::Response& response, int status, const json& corpo) {
-    response.status = status;
-    response.set_content(corpo.dump(), "application/json; charset=utf-8");
-}
-
-void recusa(httplib::Response& response, int status, const std::string& motivo) {
-    responde(response, status, json{{"success", false}, {"message", motivo}});
-}
-
-// A member's text: strings as they are, numbers as JSON writes them; empty when absent or null.
-std::string membro(const json& documento, const char* nome) {
-    if (!documento.contains(nome) || documento[nome].is_null())
-        return {};
-    const json& valor = documento[nome];
-    return valor.is_string() ? valor.get<std::string>() : valor.dump();
-}
+using ravex::membro;
+using ravex::recusa;
+using ravex::responde;
 
 std::string digitos(const std::string& texto) {
     std::string saida;
@@ -196,6 +184,10 @@ void RavexServico::carregaIdsDoBanco(db::Database& database) {
                    " where id_integracao_ravex is not null"},
         {"tipo", "select id_integracao_ravex from korva_fro.tipo_frota"
                  " where id_integracao_ravex is not null"},
+        {"unidade", "select id_empresa_ravex from korva_ven.parametros"
+                    " where id_empresa_ravex is not null"},
+        {"embarcador", "select id_embarcador_ravex from korva_ven.parametros"
+                       " where id_embarcador_ravex is not null"},
         {"cidade", "select id_cidade_ravex from korva_fin.cliente"
                    " where id_cidade_ravex is not null"},
         {"cidade", "select id_cidade_ravex from korva_fin.local_entrega"
@@ -252,22 +244,26 @@ void RavexServico::planeja(Clock::time_point inicio, Clock::time_point fim) {
     }
 }
 
+std::optional<json> RavexServico::corpoAutorizado(const httplib::Request& request,
+                                                  httplib::Response& response) const {
+    if (!autenticacao_.autorizado(Servico::Ravex, request)) {
+        recusa(response, 401, "Token ausente ou inválido");
+        return std::nullopt;
+    }
+    if (request.method == "GET")
+        return json::object();
+    json documento = json::parse(request.body, nullptr, false);
+    if (!documento.is_object()) {
+        recusa(response, 400, "Corpo da requisição não é um objeto JSON");
+        return std::nullopt;
+    }
+    return documento;
+}
+
 void RavexServico::mount(httplib::Server& server) {
-    // A JSON object body of an authorised request, or the refusal already answered.
-    auto corpo = [this](const httplib::Request& request,
-                        httplib::Response& response) -> std::optional<json> {
-        if (!autenticacao_.autorizado(Servico::Ravex, request)) {
-            recusa(response, 401, "Token ausente ou inválido");
-            return std::nullopt;
-        }
-        if (request.method == "GET")
-            return json::object();
-        json documento = json::parse(request.body, nullptr, false);
-        if (!documento.is_object()) {
-            recusa(response, 400, "Corpo da requisição não é um objeto JSON");
-            return std::nullopt;
-        }
-        return documento;
+    montaViagemFaturada(server);
+    auto corpo = [this](const httplib::Request& request, httplib::Response& response) {
+        return corpoAutorizado(request, response);
     };
     // Members that must be present and not empty; ids that must be known.
     auto falta = [](const json& documento,
@@ -285,9 +281,9 @@ void RavexServico::mount(httplib::Server& server) {
         return std::nullopt;
     };
     // A registration: checks, keeps the document, answers the new id.
-    auto cadastro = [this, corpo, falta, desconhecido](
-                        const char* tipo, std::vector<const char*> obrigatorios,
-                        std::vector<std::pair<const char*, const char*>> referencias) {
+    auto cadastro = [this, corpo, falta,
+                     desconhecido](const char* tipo, std::vector<const char*> obrigatorios,
+                                   std::vector<std::pair<const char*, const char*>> referencias) {
         return [=, this](const httplib::Request& request, httplib::Response& response) {
             auto documento = corpo(request, response);
             if (!documento)
@@ -399,7 +395,7 @@ void RavexServico::mount(httplib::Server& server) {
                });
 
     server.Get(p + R"(/transportadora/(.*))", [this, corpo](const httplib::Request& request,
-                                                               httplib::Response& response) {
+                                                            httplib::Response& response) {
         if (!corpo(request, response))
             return;
         std::lock_guard lock(mutex_);

@@ -20,6 +20,21 @@
 //   GET  /api/rotas/:id/itens              {"success":true,"data":[{"id","pedido":{"numero",
 //                                           "ordemCarregamento"}}]}
 //
+// The invoiced trip (RavexViagemFaturadaServico.cpp):
+//   GET  /api/viagem-faturada/identificador/ID      the trip not cancelled with that identificador
+//   POST /api/viagem-faturada                        {identificador, estimativaInicio, ...,
+//        embarcadorId, unidadeId, veiculoId known; transportadoraId and cooperativaId empty or
+//        known}; a second trip with the identificador of one not cancelled is refused
+//   GET  /api/viagem-faturada/:viagem/entrega/:ponto  the trip's delivery to that reference point
+//   POST /api/viagem-faturada/:viagem/entregas        {sequencia, pontoReferenciaId known, ...}
+//   POST .../entregas/:entrega/notas-fiscais          the delivery of that trip; {numero, serie,
+//        ...}; numeroCte, dataEmissaoCte and valorCte all or none
+//   POST .../notas-fiscais/:nota/itens                the invoice of that delivery; {produtoId
+//        known, quantidade, ...}
+//   PUT  /api/viagem-faturada/:viagem/cancelar        {motivoId}; a trip cancelled already is
+//        answered 200 {"success": false}
+// A cancelled trip takes no delivery, invoice or item.
+//
 // Everything received is kept. A missing member or an id it never issued is refused with
 // HTTP 400 {"success":false,"message":...}; an unknown lookup with 404 and success false. Ids the
 // ERP already holds (the demo database's ID_INTEGRACAO_RAVEX columns) are made known with
@@ -32,9 +47,14 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+namespace httplib {
+struct Response;
+}
 
 namespace korva::db {
 class Database;
@@ -58,8 +78,15 @@ public:
     void carregaIdsDoBanco(db::Database& database);
 
     // What was received, per kind ("grupo", "ponto", "produto", "pedido", "item", "tipo",
-    // "veiculo"): the documents in arrival order.
+    // "veiculo"; the invoiced trip's "viagem", "entrega", "nota", "itemNota", "cancelamento",
+    // and "entrega:" + trip id, "nota:" + delivery id, "itemNota:" + invoice id): the documents
+    // accepted, in arrival order.
     std::vector<nlohmann::ordered_json> recebidos(const std::string& tipo) const;
+    // Requests of the invoiced trip received (refused ones included), per kind ("viagem",
+    // "entrega", "nota", "itemNota", "cancelamento", "localizaViagem", "localizaEntrega").
+    int requisicoes(const std::string& tipo) const;
+    // A trip cancelled on Ravex's side (its console), as if by another user.
+    void cancelaViagem(const std::string& id);
     // A route planned by hand (tests): its orders' numbers in loading order (null: none given).
     std::string adicionaRota(const std::string& placa, double metros,
                              const std::vector<nlohmann::ordered_json>& itens);
@@ -70,7 +97,8 @@ private:
         std::string placa;
         std::string veiculoId;
         double metros = 0;
-        std::vector<nlohmann::ordered_json> itens; // {"id", "pedido":{"numero","ordemCarregamento"}}
+        std::vector<nlohmann::ordered_json>
+            itens; // {"id", "pedido":{"numero","ordemCarregamento"}}
     };
     struct Pedido {
         std::string id;
@@ -80,6 +108,31 @@ private:
         bool roteirizado = false;
     };
 
+    struct ViagemFaturada {
+        std::string id;
+        std::string identificador;
+        bool cancelada = false;
+    };
+    struct EntregaViagem {
+        std::string id;
+        std::string viagemId;
+        std::string pontoId;
+    };
+    struct NotaEntrega {
+        std::string id;
+        std::string entregaId;
+    };
+
+    // A JSON object body of an authorised request, or nullopt with the refusal answered.
+    std::optional<nlohmann::ordered_json> corpoAutorizado(const httplib::Request& request,
+                                                          httplib::Response& response) const;
+    void montaViagemFaturada(httplib::Server& server);
+    // An invoiced-trip request counted, then its body as corpoAutorizado gives it.
+    std::optional<nlohmann::ordered_json> recebe(const char* tipo, const httplib::Request& request,
+                                                 httplib::Response& response);
+    // The trip not cancelled of that id; nullptr when none.
+    ViagemFaturada* viagemAtiva(const std::string& id);
+    bool veiculoConhecido(const std::string& id) const;
     std::string novoId();
     void planeja(std::chrono::system_clock::time_point inicio,
                  std::chrono::system_clock::time_point fim);
@@ -96,6 +149,10 @@ private:
     std::vector<Pedido> pedidos_;
     std::vector<Rota> rotas_;
     std::size_t proximoVeiculo_ = 0;
+    std::vector<ViagemFaturada> viagens_;
+    std::vector<EntregaViagem> entregas_;
+    std::vector<NotaEntrega> notas_;
+    std::map<std::string, int> requisicoes_;
 };
 
 } // namespace korva::services::monitoring

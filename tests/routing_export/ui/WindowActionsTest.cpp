@@ -209,7 +209,7 @@ TEST_F(WindowActionsTest, InitialLoadListsOpenOnceAndKeepTheirTicks) {
     openWindow();
     form->pgPrincipal->setCurrentWidget(form->tbCargaInicial);
     form->pgCargaInicial->setCurrentWidget(form->tbVeiculos);
-    ASSERT_EQ(form->cxGridVeiculos->displayRows().size(), 5u);
+    ASSERT_EQ(form->cxGridVeiculos->displayRows().size(), 6u);
     form->cxGridVeiculos->setColumnFilter("NUMERO_PLACA", QStringLiteral("-"));
     form->btnInverterSelecaoVeiculos->click(); // ABC-1234, JKL is inactive, PQR-7A90
     EXPECT_FALSE(form->pnlProgressBar->isVisibleTo(form.get()));

@@ -162,7 +162,7 @@ const std::string kViagemFaturada =
     "r.codigo_empresa = e.codigo_empresa and not exists (select 1 from korva_ven.pedido p, "
     "korva_mat.nota_saida ns, korva_mat.nota_devolucao nd where p.sequencial_romaneio = "
     "r.sequencial_romaneio and ns.sequencial_pedido = p.sequencial_pedido and "
-    "nd.sequencial_nota_saida = ns.sequencial_nota_saida) and r.situacao <> 'c' and "
+    "nd.sequencial_nota_saida = ns.sequencial_nota_saida) and r.situacao <> 'C' and "
     "r.sequencial_romaneio = :sequencial_romaneio and r.codigo_empresa = "
     "decode(:codigo_empresa,0,r.codigo_empresa,:codigo_empresa)) romaneios order by data, "
     "sequencial_romaneio desc";
@@ -630,7 +630,7 @@ std::vector<StatementCase> invoicedTripStatements() {
          "korva_mat.nota_saida n, korva_ven.romaneio r, korva_ven.produto p where "
          "p.codigo_produto = i.codigo_produto and i.id_nota_fiscal = n.id_nota_fiscal and "
          "i.id_nota_fiscal = :id_nota_fiscal and n.sequencial_romaneio = r.sequencial_romaneio "
-         "and r.situacao <> 'c' and r.sequencial_romaneio = :sequencial_romaneio and "
+         "and r.situacao <> 'C' and r.sequencial_romaneio = :sequencial_romaneio and "
          "r.codigo_empresa = decode(:codigo_empresa,0,r.codigo_empresa,:codigo_empresa) order by "
          "n.sequencial_nota_saida, i.id_item_nota",
          Run::Open,

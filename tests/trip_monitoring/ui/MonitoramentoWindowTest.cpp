@@ -156,8 +156,11 @@ TEST_F(MonitoramentoWindowTest, OneLoadOpenerForInvoicing) {
         EXPECT_EQ(janela.ultimoResultado(), ResultadoBotao::NaoConfirmado);
         EXPECT_TRUE(paneLines(*janela.memoRetorno).empty());
         janela.btn_Envia->click();
-        EXPECT_THAT(paneLines(*janela.memoRetorno).back().text,
-                    HasSubstr("envio da viagem faturada (Ravex)"));
+        // The invoiced trip of the load: looked up, then sent.
+        const auto linhas = paneLines(*janela.memoRetorno);
+        ASSERT_GE(linhas.size(), 3u);
+        EXPECT_EQ(linhas[0].text, "Localizando Viagem Faturada");
+        EXPECT_EQ(linhas[2].text, "Enviando Viagem Faturada");
         janela.close();
     });
     ui::abreMonitoramentoRomaneio(database, 4, 401, "Faturamento", nullptr);
