@@ -124,4 +124,11 @@ std::string textOf(Arg arg, const Session& session) {
     }
 }
 
+std::string_view textView(Arg arg, const Session& session, std::string& storage) {
+    if (arg.isText() && !arg.isDate())
+        return arg.text();
+    storage = textOf(arg, session);
+    return storage;
+}
+
 } // namespace oracle::detail

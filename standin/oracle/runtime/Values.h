@@ -77,5 +77,8 @@ SqlValue toSqlValue(sqlite3_value* value);
 Number numberOf(Arg arg, const Session& session);    // ORA-01722 for text that is no number
 DateTime dateOf(Arg arg, const Session& session);    // ISO text or text in the NLS date format
 std::string textOf(Arg arg, const Session& session); // numbers and dates as TO_CHAR gives them
+// textOf without a copy when the argument is text already (not a date); otherwise the text is
+// kept in storage, which must outlive the view.
+std::string_view textView(Arg arg, const Session& session, std::string& storage);
 
 } // namespace oracle::detail
