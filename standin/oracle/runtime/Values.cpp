@@ -29,6 +29,11 @@ bool Call::anyNull() const {
     return false;
 }
 
+SqlValue resultArgument(Call& c, std::size_t i) {
+    c.argumentResult = c.argv[i];
+    return {};
+}
+
 void fail(const std::string& message) {
     throw Error(message);
 }

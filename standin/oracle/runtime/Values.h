@@ -44,7 +44,13 @@ struct Call {
     Arg operator[](std::size_t i) const { return Arg(argv[i]); }
     // True when any of the arguments is NULL (most Oracle functions then return NULL).
     bool anyNull() const;
+    // Set by a function whose result is one of its arguments as it stands (NVL, DECODE): SQLite
+    // copies that value once instead of it going through a SqlValue.
+    sqlite3_value* argumentResult = nullptr;
 };
+
+// The result of a function is its argument i, unchanged ('' still becomes NULL).
+SqlValue resultArgument(Call& c, std::size_t i);
 
 using FunctionBody = SqlValue (*)(Call&);
 
