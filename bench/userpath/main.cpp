@@ -10,6 +10,9 @@
 //
 //   korva_userpath_bench [--orders N[,M...]] [--keep FOLDER]
 //
+// --keep FOLDER keeps, per size, the databases, the files and antes.db: the data before the
+// export, on which the same korva-rotas command lines can be run again (under a profiler).
+//
 // The volume orders are of the category that needs no tax-registry check (a web call per client,
 // which is not the database's path).
 #include "TestSupport.h"
@@ -261,6 +264,8 @@ Figures measure(int orders, const fs::path& folder) {
     }
     const std::string floorDb = (folder / "piso.db").string();
     copyDatabase(db, floorDb);
+    // The data as it was before the export, to run korva-rotas again on it (e.g. under perf).
+    copyDatabase(db, (folder / "antes.db").string());
 
     Figures figures;
     const std::string rotas = KORVA_ROTAS_BINARY;

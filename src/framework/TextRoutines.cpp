@@ -276,6 +276,14 @@ std::string TextoRegistro(std::string_view value, std::string_view separadores) 
     std::string out;
     out.reserve(value.size());
     for (std::size_t pos = 0; pos < value.size();) {
+        const auto byte = static_cast<unsigned char>(value[pos]);
+        if (byte < 0x80) { // ASCII, the usual case, without decoding
+            const bool blank = isControl(byte) ||
+                               separadores.find(static_cast<char>(byte)) != std::string_view::npos;
+            out += blank ? ' ' : static_cast<char>(byte);
+            ++pos;
+            continue;
+        }
         const std::size_t start = pos;
         const auto c = utf8::next(value, pos);
         if (c && (isControl(*c) ||

@@ -37,6 +37,10 @@ std::string toWindows1252(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) { // ASCII is the same byte
+            out += utf8[pos++];
+            continue;
+        }
         const auto c = utf8::next(utf8, pos);
         const auto byte = c ? encode(*c) : std::nullopt;
         out += byte ? static_cast<char>(*byte) : '?';

@@ -6,7 +6,13 @@
 namespace korva::db {
 namespace {
 
+// ASCII letters inline (names are ASCII; this runs for every field looked up by name), other
+// bytes as the C library has them.
 char upper(char c) {
+    if (c >= 'a' && c <= 'z')
+        return static_cast<char>(c - 'a' + 'A');
+    if (static_cast<unsigned char>(c) < 0x80)
+        return c;
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 

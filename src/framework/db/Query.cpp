@@ -192,13 +192,13 @@ Field Query::field(int column) const {
     return Field(*this, column);
 }
 
-Field Query::fieldByName(const std::string& name) const {
+Field Query::fieldByName(std::string_view name) const {
     if (auto column = findField(name))
         return Field(*this, *column);
-    throw DatabaseError("Campo '" + name + "' não encontrado");
+    throw DatabaseError("Campo '" + std::string(name) + "' não encontrado");
 }
 
-std::optional<int> Query::findField(const std::string& name) const {
+std::optional<int> Query::findField(std::string_view name) const {
     for (size_t i = 0; i < result_.columns.size(); ++i)
         if (equalsIgnoreCase(result_.columns[i].name, name))
             return static_cast<int>(i);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korva::db {
@@ -77,8 +78,8 @@ public:
 
     int fieldCount() const;
     Field field(int column) const;
-    Field fieldByName(const std::string& name) const; // throws DatabaseError when missing
-    std::optional<int> findField(const std::string& name) const;
+    Field fieldByName(std::string_view name) const; // throws DatabaseError when missing
+    std::optional<int> findField(std::string_view name) const;
     const std::vector<Column>& columns() const { return result_.columns; }
     // The cached value of a row and column (used by grids and the edit helpers).
     const Variant& value(int row, int column) const;

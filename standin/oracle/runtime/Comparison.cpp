@@ -8,19 +8,21 @@ namespace oracle::detail {
 namespace {
 
 SqlValue oraNvl(Call& c) {
-    return toSqlValue((c[0].isNull() ? c[1] : c[0]).raw());
+    return resultArgument(c, c[0].isNull() ? 1 : 0);
 }
 
 SqlValue oraNvl2(Call& c) {
-    return toSqlValue((c[0].isNull() ? c[2] : c[1]).raw());
+    return resultArgument(c, c[0].isNull() ? 2 : 1);
 }
 
 // Compares two non-NULL values: numerically when numeric is set, else as text.
 int compareValues(Call& c, Arg a, Arg b, bool numeric) {
     if (numeric)
         return compare(numberOf(a, c.session), numberOf(b, c.session));
-    const std::string x = textOf(a, c.session);
-    const std::string y = textOf(b, c.session);
+    std::string xStorage;
+    std::string yStorage;
+    const std::string_view x = textView(a, c.session, xStorage);
+    const std::string_view y = textView(b, c.session, yStorage);
     return x.compare(y) < 0 ? -1 : (x == y ? 0 : 1);
 }
 
@@ -36,9 +38,9 @@ SqlValue oraDecode(Call& c) {
                                ? expr.isNull() && search.isNull()
                                : compareValues(c, expr, search, numeric) == 0;
         if (match)
-            return toSqlValue(c[i + 1].raw());
+            return resultArgument(c, i + 1);
     }
-    return i < c.size() ? toSqlValue(c[i].raw()) : SqlValue{};
+    return i < c.size() ? resultArgument(c, i) : SqlValue{};
 }
 
 // GREATEST/LEAST: NULL when any argument is NULL; the type of the first argument decides

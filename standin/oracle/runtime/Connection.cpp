@@ -63,6 +63,14 @@ void checkFormat(sqlite3* db, const std::string& path) {
     detail::execute(db, ("PRAGMA main.user_version = " + std::to_string(kFormatVersion)).c_str());
 }
 
+// SQLite counts every allocation under a process-wide lock unless told otherwise; the stand-in
+// reads no memory statistics. This can only be set before SQLite's first use in the process (a
+// later call is refused by SQLite and changes nothing).
+void withoutMemoryStatistics() {
+    static const int once = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)once;
+}
+
 } // namespace
 
 std::vector<std::string> databaseFiles(const std::string& path) {
@@ -95,6 +103,10 @@ void openStorage(sqlite3* db, const std::string& path) {
         detail::execute(db, "PRAGMA main.synchronous = NORMAL");
         // The log is folded into the file (and flushed) every 16 MB rather than every 4 MB.
         detail::execute(db, "PRAGMA main.wal_autocheckpoint = 4000");
+        // A page cache of up to 64 MB (taken as pages are read): with SQLite's 2 MB a
+        // transaction that touches more pages than that (an import of thousands of deliveries)
+        // spills pages to the log before the commit and writes the same pages again and again.
+        detail::execute(db, "PRAGMA main.cache_size = -65536");
     }
     // The session's private tables (the IN-list) stay in memory.
     detail::execute(db, "PRAGMA temp_store = MEMORY");
@@ -102,6 +114,7 @@ void openStorage(sqlite3* db, const std::string& path) {
 }
 
 Connection::Connection(const std::string& path, const std::string& user) {
+    withoutMemoryStatistics();
     sqlite3* db = nullptr;
     // NOMUTEX: a connection is used by one thread at a time (the host's session is), so SQLite
     // need not lock it on every call.

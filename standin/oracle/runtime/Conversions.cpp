@@ -27,7 +27,10 @@ SqlValue oraToChar(Call& c) {
     }
     if (!hasModel(c))
         return textOf(x, c.session);
-    return formatNumber(numberOf(x, c.session), textOf(c[1], c.session), c.session);
+    const Arg model = c[1];
+    if (model.isText() && !model.isDate())
+        return formatNumber(numberOf(x, c.session), model.text(), c.session);
+    return formatNumber(numberOf(x, c.session), textOf(model, c.session), c.session);
 }
 
 // TO_DATE(x, model): text is read as it stands. A DATE travels as ISO text too; when that text

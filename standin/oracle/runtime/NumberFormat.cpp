@@ -4,6 +4,9 @@
 #include "Values.h"
 
 #include <cctype>
+#include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace oracle::detail {
@@ -83,6 +86,26 @@ NumberModel parseModel(std::string_view text) {
     return m;
 }
 
+// A statement formats thousands of values with the same few models: each model text is parsed
+// once per thread and kept (a bounded cache; an invalid model is never kept, it fails each time).
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+
+const NumberModel& cachedModel(std::string_view text) {
+    constexpr std::size_t kMaxModels = 64;
+    thread_local std::unordered_map<std::string, NumberModel, TextHash, std::equal_to<>> models;
+    if (auto found = models.find(text); found != models.end())
+        return found->second;
+    NumberModel parsed = parseModel(text);
+    if (models.size() >= kMaxModels)
+        models.clear();
+    return models.emplace(std::string(text), std::move(parsed)).first->second;
+}
+
 bool isDigitToken(char c) {
     return c == '9' || c == '0';
 }
@@ -90,7 +113,7 @@ bool isDigitToken(char c) {
 } // namespace
 
 std::string formatNumber(const Number& value, std::string_view modelText, const Session& session) {
-    const NumberModel m = parseModel(modelText);
+    const NumberModel& m = cachedModel(modelText);
     Decimal d = Decimal::of(value);
     d.round(m.fractionDigits);
     const bool negative = d.negative && !d.isZero();
@@ -185,7 +208,7 @@ std::string formatNumber(const Number& value, std::string_view modelText, const 
 
 Number parseNumberWithModel(std::string_view text, std::string_view modelText,
                             const Session& session) {
-    const NumberModel m = parseModel(modelText);
+    const NumberModel& m = cachedModel(modelText);
     const char decimal = m.decimal == 'D' ? session.decimalChar : '.';
     bool localGroup = false;
     bool commaGroup = false;

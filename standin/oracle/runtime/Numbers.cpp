@@ -126,8 +126,12 @@ Decimal Decimal::of(const Number& number) {
     } else {
         if (number.real == 0)
             return d;
+        // The value to 15 significant digits, correctly rounded as printf's "%.14e" writes it
+        // (d.ddddddddddddddde±x), at a fraction of its cost.
         char buffer[40];
-        std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, number.real);
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, number.real,
+                                           std::chars_format::scientific, kSignificantDigits - 1);
+        *written.ptr = '\0';
         const char* p = buffer;
         if (*p == '-') {
             d.negative = true;
@@ -212,10 +216,15 @@ std::string Decimal::fractionDigits(int count) const {
 Number Decimal::toNumber() const {
     if (digits.empty())
         return Number::of(std::int64_t{0});
-    std::string text = negative ? "-0." : "0.";
-    text += digits;
-    text += 'e';
-    text += std::to_string(point);
+    if (point >= static_cast<int>(digits.size()) && point <= 18) {
+        // Integral and below 10^18: exact as an integer.
+        std::int64_t value = 0;
+        for (char digit : digits)
+            value = value * 10 + (digit - '0');
+        for (int i = static_cast<int>(digits.size()); i < point; ++i)
+            value *= 10;
+        return Number::of(negative ? -value : value);
+    }
     if (point >= static_cast<int>(digits.size()) && point <= 19) {
         // Integral: exact when it fits.
         std::string integral = (negative ? "-" : "") + integerDigits();
@@ -225,7 +234,16 @@ Number Decimal::toNumber() const {
         if (error == std::errc() && end == integral.data() + integral.size())
             return Number::of(value);
     }
-    return Number::of(std::strtod(text.c_str(), nullptr));
+    // -0.<digits>e<point>, read back correctly rounded.
+    std::string text;
+    text.reserve(digits.size() + 16);
+    text += negative ? "-0." : "0.";
+    text += digits;
+    text += 'e';
+    text += std::to_string(point);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return Number::of(value);
 }
 
 Number roundNumber(const Number& number, int decimals) {

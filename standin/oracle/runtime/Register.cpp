@@ -63,7 +63,13 @@ void invoke(sqlite3_context* context, int argc, sqlite3_value** argv) {
             detail::fail("ORA-00938: not enough arguments for function");
         detail::Call call{*bound->state, bound->state->session(),
                           std::span<sqlite3_value*>(argv, static_cast<std::size_t>(argc))};
-        detail::setResult(context, bound->body(call));
+        const SqlValue result = bound->body(call);
+        if (call.argumentResult == nullptr)
+            detail::setResult(context, result);
+        else if (detail::Arg(call.argumentResult).isNull())
+            sqlite3_result_null(context);
+        else
+            sqlite3_result_value(context, call.argumentResult);
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(context);
     } catch (const std::exception& e) {

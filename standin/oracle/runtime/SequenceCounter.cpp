@@ -3,6 +3,8 @@
 #include "oracle/Runtime.h"
 #include "oracle/Value.h"
 
+#include <algorithm>
+
 namespace oracle::detail {
 namespace {
 
@@ -79,11 +81,12 @@ void SequenceCounter::giveBack() {
 }
 
 std::int64_t SequenceCounter::reserve(const std::string& owner, const std::string& name,
-                                      std::int64_t definedLast, std::int64_t increment) {
+                                      std::int64_t definedLast, std::int64_t increment,
+                                      std::int64_t size) {
     bindName(reserve_, owner, name);
     sqlite3_bind_int64(reserve_, 3, definedLast);
     sqlite3_bind_int64(reserve_, 4, increment);
-    sqlite3_bind_int64(reserve_, 5, kBlockSize);
+    sqlite3_bind_int64(reserve_, 5, size);
     const int rc = sqlite3_step(reserve_);
     const std::int64_t last = rc == SQLITE_ROW ? sqlite3_column_int64(reserve_, 0) : 0;
     const std::string message = rc == SQLITE_ROW ? std::string() : sqlite3_errmsg(db_);
@@ -105,10 +108,15 @@ std::int64_t SequenceCounter::next(const std::string& owner, const std::string& 
     // past it (the sequence was set forward) makes a new block too.
     if (found == blocks_.end() || found->second.increment != increment ||
         found->second.next > found->second.last || found->second.next <= definedLast) {
-        const std::int64_t last = reserve(owner, name, definedLast, increment);
+        // A block used up grows the next one; any other reason starts again from the first size.
+        const bool usedUp = found != blocks_.end() && found->second.increment == increment &&
+                            found->second.next > found->second.last;
+        const std::int64_t size =
+            usedUp ? std::min(found->second.size * 2, kLargestBlock) : kBlockSize;
+        const std::int64_t last = reserve(owner, name, definedLast, increment, size);
         found = blocks_
                     .insert_or_assign(std::move(key),
-                                      Block{last - increment * (kBlockSize - 1), last, increment})
+                                      Block{last - increment * (size - 1), last, increment, size})
                     .first;
     }
     const std::int64_t value = found->second.next;

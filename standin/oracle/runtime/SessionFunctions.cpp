@@ -8,10 +8,14 @@
 namespace oracle::detail {
 namespace {
 
-// A sequence's definition; without an owner it is looked up by name (the first owner in order).
+// A sequence's definition: by owner and name through the primary key; without an owner by name
+// alone (the first owner in order).
 constexpr const char* kSequenceDefinition =
     "SELECT OWNER, LAST_NUMBER, INCREMENT_BY FROM main.ORA_SEQUENCES "
-    "WHERE NAME = ?2 AND (OWNER = ?1 OR ?1 = '') ORDER BY OWNER LIMIT 1";
+    "WHERE OWNER = ?1 AND NAME = ?2";
+constexpr const char* kSequenceDefinitionByName =
+    "SELECT OWNER, LAST_NUMBER, INCREMENT_BY FROM main.ORA_SEQUENCES "
+    "WHERE NAME = ?2 AND ?1 = '' ORDER BY OWNER LIMIT 1";
 constexpr const char* kRolePassword = "SELECT PASSWORD FROM main.ORA_ROLES WHERE ROLE = ?1";
 
 std::string upperCase(std::string_view text) {
@@ -44,7 +48,8 @@ SqlValue oraNextval(Call& c) {
     std::int64_t definedLast = 0;
     std::int64_t increment = 1;
     {
-        auto definition = c.state.statement(kSequenceDefinition);
+        auto definition = c.state.statement(sequence.owner.empty() ? kSequenceDefinitionByName
+                                                                   : kSequenceDefinition);
         definition.bind(1, sequence.owner);
         definition.bind(2, sequence.name);
         if (!definition.step())

@@ -30,13 +30,26 @@ SqlValue oraConcat(Call& c) {
     return result;
 }
 
+bool isAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 // SUBSTR: position 0 is taken as 1, a negative position counts from the end, a length below 1
 // gives NULL.
 SqlValue oraSubstr(Call& c) {
     if (c.anyNull())
         return {};
-    const std::u32string s = chars(c, 0);
-    const auto size = static_cast<std::int64_t>(s.size());
+    std::string storage;
+    const std::string_view text = textView(c[0], c.session, storage);
+    // Plain ASCII text counts its characters in bytes; other text is decoded.
+    const bool ascii = isAscii(text);
+    std::u32string decoded;
+    if (!ascii)
+        decoded = decode(text);
+    const auto size = static_cast<std::int64_t>(ascii ? text.size() : decoded.size());
     std::int64_t start = integer(c, 1);
     if (start == 0)
         start = 1;
@@ -50,8 +63,11 @@ SqlValue oraSubstr(Call& c) {
         if (length < 1)
             return {};
     }
-    return encode(std::u32string_view(s).substr(static_cast<std::size_t>(start - 1),
-                                                static_cast<std::size_t>(length)));
+    const auto from = static_cast<std::size_t>(start - 1);
+    const auto count = static_cast<std::size_t>(length);
+    if (ascii)
+        return std::string(text.substr(from, count));
+    return encode(std::u32string_view(decoded).substr(from, count));
 }
 
 // INSTR(s, sub [, position [, occurrence]]): a negative position searches backwards from that
@@ -150,16 +166,22 @@ SqlValue oraTrim3(Call& c) {
 SqlValue oraReplace(Call& c) {
     if (c[0].isNull())
         return {};
-    std::string s = textOf(c[0], c.session);
+    std::string storage;
+    const std::string_view s = textView(c[0], c.session, storage);
     if (c[1].isNull())
-        return s;
-    const std::string from = textOf(c[1], c.session);
-    const std::string to = c.size() > 2 && !c[2].isNull() ? textOf(c[2], c.session) : "";
+        return std::string(s);
+    std::string fromStorage;
+    const std::string_view from = textView(c[1], c.session, fromStorage);
+    std::string toStorage;
+    const std::string_view to =
+        c.size() > 2 && !c[2].isNull() ? textView(c[2], c.session, toStorage) : std::string_view();
     std::string result;
+    result.reserve(s.size());
     std::size_t at = 0;
-    for (std::size_t next; (next = s.find(from, at)) != std::string::npos; at = next + from.size())
+    for (std::size_t next; (next = s.find(from, at)) != std::string_view::npos;
+         at = next + from.size())
         result.append(s, at, next - at).append(to);
-    result.append(s, at, std::string::npos);
+    result.append(s, at, std::string_view::npos);
     return result;
 }
 

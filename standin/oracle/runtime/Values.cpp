@@ -29,6 +29,11 @@ bool Call::anyNull() const {
     return false;
 }
 
+SqlValue resultArgument(Call& c, std::size_t i) {
+    c.argumentResult = c.argv[i];
+    return {};
+}
+
 void fail(const std::string& message) {
     throw Error(message);
 }
@@ -122,6 +127,13 @@ std::string textOf(Arg arg, const Session& session) {
     default:
         return {};
     }
+}
+
+std::string_view textView(Arg arg, const Session& session, std::string& storage) {
+    if (arg.isText() && !arg.isDate())
+        return arg.text();
+    storage = textOf(arg, session);
+    return storage;
 }
 
 } // namespace oracle::detail

@@ -44,7 +44,13 @@ struct Call {
     Arg operator[](std::size_t i) const { return Arg(argv[i]); }
     // True when any of the arguments is NULL (most Oracle functions then return NULL).
     bool anyNull() const;
+    // Set by a function whose result is one of its arguments as it stands (NVL, DECODE): SQLite
+    // copies that value once instead of it going through a SqlValue.
+    sqlite3_value* argumentResult = nullptr;
 };
+
+// The result of a function is its argument i, unchanged ('' still becomes NULL).
+SqlValue resultArgument(Call& c, std::size_t i);
 
 using FunctionBody = SqlValue (*)(Call&);
 
@@ -77,5 +83,8 @@ SqlValue toSqlValue(sqlite3_value* value);
 Number numberOf(Arg arg, const Session& session);    // ORA-01722 for text that is no number
 DateTime dateOf(Arg arg, const Session& session);    // ISO text or text in the NLS date format
 std::string textOf(Arg arg, const Session& session); // numbers and dates as TO_CHAR gives them
+// textOf without a copy when the argument is text already (not a date); otherwise the text is
+// kept in storage, which must outlive the view.
+std::string_view textView(Arg arg, const Session& session, std::string& storage);
 
 } // namespace oracle::detail

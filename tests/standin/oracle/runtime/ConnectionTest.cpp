@@ -109,6 +109,32 @@ TEST_F(ConnectionTest, SequenceBlocksNeverHandOutANumberTwice) {
     EXPECT_EQ(run(third.handle(), next).value, integer(122));
 }
 
+// A connection that keeps drawing reserves ever larger blocks (20, 40, 80, ...): a long run costs
+// a few commits of the counters, and the numbers it draws stay consecutive between the blocks
+// other connections reserved meanwhile.
+TEST_F(ConnectionTest, ALongRunOfDrawsReservesGrowingBlocks) {
+    {
+        Connection connection(path);
+        exec(connection.handle(), "INSERT INTO main.ORA_SEQUENCES (OWNER, NAME, LAST_NUMBER) "
+                                  "VALUES ('KORVA_VEN', 'SQ_X', 100)");
+    }
+    const std::string next = "SELECT ora_nextval('KORVA_VEN.SQ_X')";
+    Connection first(path);
+    for (std::int64_t expected = 101; expected <= 121; ++expected)
+        ASSERT_EQ(run(first.handle(), next).value, integer(expected));
+    {
+        // The 21st value opened a second block of 40 (121 to 160).
+        Connection second(path);
+        EXPECT_EQ(run(second.handle(), next).value, integer(161));
+    }
+    for (std::int64_t expected = 122; expected <= 160; ++expected)
+        ASSERT_EQ(run(first.handle(), next).value, integer(expected));
+    // The second connection used 161 and gave back the rest of its block when it closed: the
+    // first's next block starts at 162, and the run is one consecutive series again.
+    for (std::int64_t expected = 162; expected <= 3000; ++expected)
+        ASSERT_EQ(run(first.handle(), next).value, integer(expected));
+}
+
 TEST_F(ConnectionTest, TransactionsAreAtomicAcrossSchemas) {
     Connection connection(path);
     sqlite3* db = connection.handle();
