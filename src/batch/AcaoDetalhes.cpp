@@ -22,7 +22,12 @@ std::vector<Coluna> colunasRomaneios(bool ravex, bool crossDocking) {
                     {"NUMERO_PLACA", "Placa"},
                     {"MODELO", "Modelo"},
                     {"PROPRIETARIO", "Proprietário"},
-                    {"CARREGAMENTO_INICIADO", "Carregamento Iniciado", Exibicao::Numero}});
+                    {"CARREGAMENTO_INICIADO", "Carregamento Iniciado", Exibicao::Numero},
+                    {"PESO", "Peso (kg)", Exibicao::Peso},
+                    {"VOLUME", "Volume (m³)", Exibicao::Peso},
+                    {"CAPACIDADE_KG", "Capacidade (kg)", Exibicao::Peso},
+                    {"CAPACIDADE_M3", "Capacidade (m³)", Exibicao::Peso},
+                    {"CAPACIDADE_EXCEDIDA", "Capacidade excedida"}});
     return colunas;
 }
 

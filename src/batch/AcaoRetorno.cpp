@@ -1,6 +1,8 @@
 // retorno [FILE]: "Processar Retorno" through the importer of the company's layout: the file of
 // a file layout, under layout 2 the routes of the period from the Visilog web service, under
-// layout 4 the routes Ravex planned (the trip monitoring window's return processing).
+// layout 4 the routes Ravex planned (the trip monitoring window's return processing). With
+// --preview the importer runs in preview mode: the loads it would create, their orders and the
+// inconsistencies are printed and nothing is written.
 #include "Acoes.h"
 #include "FormatSettings.h"
 #include "Formatos.h"
@@ -15,6 +17,86 @@ namespace {
 
 using route_import::ImportacaoRetorno;
 
+// Exit code of a preview whose import would be refused (or could not run at all).
+constexpr int kPreviaRecusada = 2;
+
+const std::vector<Coluna> kColunasInconsistencias = {
+    {"SEQUENCIAL_PEDIDO", "Pedido", Exibicao::Numero},
+    {"PLACA", "Placa"},
+    {"DESCRICAO_INCONSISTENCIA", "Mensagem"}};
+
+const std::vector<Coluna> kColunasRomaneiosPrevia = {
+    {"SEQUENCIAL_ROMANEIO", "Romaneio", Exibicao::Numero},
+    {"ROTA", "Rota"},
+    {"NUMERO_PLACA", "Placa"},
+    {"MODELO", "Modelo"},
+    {"QUANTIDADE_PEDIDOS", "Pedidos", Exibicao::Numero},
+    {"PESO", "Peso (kg)", Exibicao::Peso},
+    {"VOLUME", "Volume (m³)", Exibicao::Peso},
+    {"VALOR", "Valor", Exibicao::Peso},
+    {"DISTANCIA", "Distância (km)", Exibicao::Peso},
+    {"PEDAGIO", "Pedágio", Exibicao::Peso},
+    {"CAPACIDADE_KG", "Capacidade (kg)", Exibicao::Peso},
+    {"CAPACIDADE_M3", "Capacidade (m³)", Exibicao::Peso},
+    {"CAPACIDADE_EXCEDIDA", "Capacidade excedida"}};
+
+const std::vector<Coluna> kColunasPedidosPrevia = {
+    {"SEQUENCIAL_ROMANEIO", "Romaneio", Exibicao::Numero},
+    {"ORDEM_CARREGAMENTO", "Ordem", Exibicao::Numero},
+    {"SEQUENCIAL_PEDIDO", "Pedido", Exibicao::Numero},
+    {"RAZAO_SOCIAL", "Cliente"},
+    {"PESO", "Peso (kg)", Exibicao::Peso},
+    {"VALOR", "Valor", Exibicao::Peso}};
+
+// The preview of an importer run in preview mode. Table: the loads, their orders and the
+// inconsistencies, one table after the other; CSV: the same three blocks, each with its header
+// line, separated by an empty line; JSON: {"importacaoRecusada", "romaneios" (each with its
+// "PEDIDOS"), "inconsistencias"}. Exit 0, or 2 when the import would be refused.
+int resultadoPrevia(ContextoAcao& contexto, double codigo,
+                    const route_import::ImportadorRotas& importador) {
+    if (codigo == route_import::kResultadoFalha)
+        return kPreviaRecusada; // refused or failed: the message has been shown
+    const auto& previa = importador.previa();
+    const Tabela romaneios = tabelaDe(previa.qryRomaneios, kColunasRomaneiosPrevia);
+    const Tabela pedidos = tabelaDe(previa.qryPedidos, kColunasPedidosPrevia);
+    Tabela inconsistencias{kColunasInconsistencias, {}};
+    if (importador.qryInconsistencias.active())
+        inconsistencias = tabelaDe(importador.qryInconsistencias, kColunasInconsistencias);
+    switch (contexto.opcoes.formato) {
+    case Formato::Tabela:
+    case Formato::Csv:
+        imprimir(romaneios, contexto.opcoes.formato, contexto.saida);
+        contexto.saida << '\n';
+        imprimir(pedidos, contexto.opcoes.formato, contexto.saida);
+        contexto.saida << '\n';
+        imprimir(inconsistencias, contexto.opcoes.formato, contexto.saida);
+        break;
+    case Formato::Json: {
+        nlohmann::ordered_json documento;
+        documento["importacaoRecusada"] = previa.recusada;
+        documento["romaneios"] = nlohmann::ordered_json::array();
+        for (std::size_t r = 0; r < romaneios.linhas.size(); ++r) {
+            auto objeto = objetoJson(romaneios, r);
+            objeto["PEDIDOS"] = nlohmann::ordered_json::array();
+            for (std::size_t p = 0; p < pedidos.linhas.size(); ++p)
+                if (pedidos.linhas[p][0].number() == romaneios.linhas[r][0].number())
+                    objeto["PEDIDOS"].push_back(objetoJson(pedidos, p));
+            documento["romaneios"].push_back(std::move(objeto));
+        }
+        documento["inconsistencias"] = arrayJson(inconsistencias);
+        contexto.saida << documento.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+                       << '\n';
+        break;
+    }
+    }
+    if (previa.recusada) {
+        contexto.erros << "korva-rotas: the import of this return would be refused: "
+                          "nothing of it would be kept\n";
+        return kPreviaRecusada;
+    }
+    return kSucesso;
+}
+
 // The outcome of an importer: the return's id, or the inconsistencies of a refused run.
 int resultado(ContextoAcao& contexto, double codigo, const db::Query& inconsistencias) {
     if (codigo > 0) {
@@ -25,11 +107,17 @@ int resultado(ContextoAcao& contexto, double codigo, const db::Query& inconsiste
         return kSucesso;
     }
     if (codigo == route_import::kResultadoInconsistente)
-        imprimir(tabelaDe(inconsistencias, {{"SEQUENCIAL_PEDIDO", "Pedido", Exibicao::Numero},
-                                            {"PLACA", "Placa"},
-                                            {"DESCRICAO_INCONSISTENCIA", "Mensagem"}}),
-                 contexto.opcoes.formato, contexto.saida);
+        imprimir(tabelaDe(inconsistencias, kColunasInconsistencias), contexto.opcoes.formato,
+                 contexto.saida);
     return kFalha;
+}
+
+// The outcome of an importer run, or its preview.
+int resultadoImportador(ContextoAcao& contexto, double codigo,
+                        const route_import::ImportadorRotas& importador) {
+    if (importador.modoPrevia())
+        return resultadoPrevia(contexto, codigo, importador);
+    return resultado(contexto, codigo, importador.qryInconsistencias);
 }
 
 // Layout 2: the routes of the session's period from the Visilog web service, as the window
@@ -43,8 +131,9 @@ int retornoVisilog(ContextoAcao& contexto) {
     if (rotas.situacao != Situacao::Rotas)
         return rotas.situacao == Situacao::SemRotas ? kSucesso : kFalha;
     route_import::ImportacaoVisilogRotas importador(sessao.database(), sessao.progresso());
+    importador.defineModoPrevia(contexto.opcoes.previa);
     const double codigo = importador.processaRetorno(rotas.json, sessao.empresa());
-    return resultado(contexto, codigo, importador.qryInconsistencias);
+    return resultadoImportador(contexto, codigo, importador);
 }
 
 } // namespace
@@ -72,6 +161,11 @@ int acaoRetorno(ContextoAcao& contexto) {
         }
         return retornoVisilog(contexto);
     case ImportacaoRetorno::Ravex:
+        if (contexto.opcoes.previa) {
+            contexto.erros << "korva-rotas: layout 4 imports the Ravex routes route by route; "
+                              "it has no preview\n";
+            return kUsoInvalido;
+        }
         if (!contexto.opcoes.arquivo.empty()) {
             contexto.erros << "korva-rotas: layout 4 takes its routes from Ravex; give no FILE\n";
             return kUsoInvalido;
@@ -95,14 +189,16 @@ int acaoRetorno(ContextoAcao& contexto) {
         return kSucesso;
     if (importacao == ImportacaoRetorno::Roadnet) {
         route_import::ImportacaoRoadnetRotas importador(sessao.database(), sessao.progresso());
+        importador.defineModoPrevia(contexto.opcoes.previa);
         const double codigo = route_import::processaRetornoRoadnet(importador, parametros, *arquivo,
                                                                    sessao.empresa());
-        return resultado(contexto, codigo, importador.qryInconsistencias);
+        return resultadoImportador(contexto, codigo, importador);
     }
     route_import::ImportacaoPathFindRotas importador(sessao.database(), sessao.progresso());
+    importador.defineModoPrevia(contexto.opcoes.previa);
     const double codigo =
         route_import::processaRetornoPathFind(importador, parametros, *arquivo, sessao.empresa());
-    return resultado(contexto, codigo, importador.qryInconsistencias);
+    return resultadoImportador(contexto, codigo, importador);
 }
 
 } // namespace korva::batch

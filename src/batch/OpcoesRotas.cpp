@@ -22,12 +22,15 @@ const char* const kAjudaRotas =
     "  gerar pendentes|enviados --orders 1,2,3|--all\n"
     "      \"Gerar\": ticks the orders in the list of the period and exports them (pending\n"
     "      orders are first checked at the tax registry)\n"
-    "  retorno [FILE]\n"
+    "  retorno [FILE] [--preview]\n"
     "      \"Processar Retorno\" by the company's layout: PathFind or Roadnet with the route\n"
     "      FILE; Visilog (layout 2, no FILE) with the routes of the period from the Visilog\n"
     "      web service (KORVA_VISILOG_URL); prints the id of the return, or the\n"
     "      inconsistencies of a refused import; Ravex (layout 4, no FILE): the monitoring\n"
     "      window's \"Processa Retorno\", progress lines as for monitoramento\n"
+    "      --preview (PathFind, Roadnet, Visilog): prints the loads the import would create\n"
+    "      (with capacity warnings), their orders in loading order and the inconsistencies,\n"
+    "      and writes nothing; exit 0, or 2 when the import would be refused\n"
     "  enviar --orders N,N|--all\n"
     "      layout 4 (Ravex 2.0): \"Enviar\" on pending orders of the period: the monitoring\n"
     "      window's \"Envia Pedidos\"; progress lines as for monitoramento\n"
@@ -64,7 +67,7 @@ const char* const kAjudaRotas =
     "Lists go to standard output.\n"
     "\n"
     "Exit codes: 0 success; 1 the action reported an error, a refusal or inconsistencies;\n"
-    "2 bad usage.\n";
+    "2 bad usage, or (retorno --preview) the import would be refused.\n";
 
 namespace {
 
@@ -158,6 +161,8 @@ OpcoesRotas lerOpcoesRotas(const std::vector<std::string>& argumentos) {
             temContexto = true;
         } else if (arg == "--no") {
             opcoes.responderNao = true;
+        } else if (arg == "--preview") {
+            opcoes.previa = true;
         } else if (arg == "--orders" || arg == "--select") {
             if (temSelecao)
                 throw UsoInvalido("give one of --orders, --select and --all");
@@ -259,6 +264,8 @@ OpcoesRotas lerOpcoesRotas(const std::vector<std::string>& argumentos) {
     } else {
         throw UsoInvalido("unknown action " + acao);
     }
+    if (opcoes.previa && opcoes.acao != Acao::Retorno)
+        throw UsoInvalido("--preview applies to retorno only");
     if (temContexto && opcoes.acao != Acao::Monitoramento)
         throw UsoInvalido("--context applies to monitoramento only");
     if (temFormato && !aceitaFormato)

@@ -46,6 +46,7 @@ struct OpcoesRotas {
     // carga-inicial: produtos|veiculos|clientes.
     std::string lista;
     std::string arquivo;              // retorno
+    bool previa = false;              // retorno --preview: what the import would create
     double idRetorno = 0;             // desfazer, detalhes, crossdocking
     double romaneio = 0;              // crossdocking, monitoramento
     std::string operacao;             // monitoramento: envia|resolve|cancela

@@ -2,6 +2,10 @@
 #include "SystemMessages.h"
 
 #include "Errors.h"
+#include "FormatSettings.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
 
 #include <cerrno>
 #include <cstring>
@@ -28,6 +32,18 @@ std::string leArquivoRetorno(const std::string& caminho) {
 
 std::string nomeArquivoRetorno(const std::string& caminho) {
     return std::filesystem::path(caminho).filename().string();
+}
+
+std::string hashArquivoRetorno(const std::string& conteudo) {
+    const QByteArray bytes =
+        QByteArray::fromRawData(conteudo.data(), static_cast<qsizetype>(conteudo.size()));
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+std::string mensagemArquivoJaImportado(double idRetorno, DateTime dataImportacao) {
+    return "Atenção! Este arquivo já foi importado no retorno " + floatToStr(idRetorno) + " em " +
+           formatDateTime("dd/mm/yyyy hh:nn", dataImportacao) +
+           ". Desfaça esse retorno para importá-lo novamente.";
 }
 
 } // namespace korva::route_import

@@ -70,6 +70,7 @@ double ImportacaoPathFindRotas::executa(const std::string& caminho, int codigo_e
     vPlaca.clear();
     vRotaId.clear();
     vUltimaRotaId.clear();
+    rotasLidas_ = 0;
     try {
         ExcluiClausulaIn(database_, 1);
         ExcluiClausulaIn(database_, 2);
@@ -110,6 +111,9 @@ void ImportacaoPathFindRotas::leCabecalho(std::string_view linha) {
     novoRomaneio();
     const CabecalhoPathFind cabecalho = lerCabecalhoPathFind(linha);
     vPlaca = cabecalho.placa;
+    // The file names no route: the preview numbers them in the file's order.
+    vRota = std::to_string(++rotasLidas_);
+    vPlacaRota = vPlaca;
     criaRomaneio(cabecalho.distancia, cabecalho.pedagio,
                  codigoVeiculo(vPlaca, vCodigoEmpresa, vSequencialRomaneio));
 

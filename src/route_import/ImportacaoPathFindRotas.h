@@ -48,6 +48,7 @@ private:
     std::string vPlaca;
     std::string vRotaId;       // 14.6: the route id of the file (the first delivery's)
     std::string vUltimaRotaId; // 14.6: the route id of the last delivery line read
+    int rotasLidas_ = 0;       // headers read so far
 };
 
 } // namespace korva::route_import

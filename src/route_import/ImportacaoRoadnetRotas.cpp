@@ -2,6 +2,7 @@
 
 #include "ArquivoRetorno.h"
 #include "Errors.h"
+#include "FormatSettings.h"
 #include "LeitorRoadnet.h"
 #include "RotinasBanco.h"
 
@@ -40,6 +41,8 @@ void ImportacaoRoadnetRotas::leLinhas(const std::vector<std::string_view>& linha
         const LinhaRoadnet linha = lerLinhaRoadnet(linhas[i]);
         if (linha.rota != rotaAnterior) {
             novoRomaneio();
+            vRota = floatToStr(linha.rota);
+            vPlacaRota = linha.placa;
             criaRomaneio(linha.distancia, 0,
                          codigoVeiculo(linha.placa, vCodigoEmpresa, vSequencialRomaneio));
         }

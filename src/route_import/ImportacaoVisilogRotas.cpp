@@ -127,6 +127,7 @@ void ImportacaoVisilogRotas::excluiRomaneio() {
     db::Query query(database_, kExcluiRomaneio);
     query.setFloat("SEQUENCIAL_ROMANEIO", vSequencialRomaneio);
     query.execSql();
+    previa_.esqueceRomaneio(vSequencialRomaneio);
 }
 
 double ImportacaoVisilogRotas::processaRetorno(const std::string& arquivoJSon, int codigo_empresa) {
@@ -137,6 +138,7 @@ double ImportacaoVisilogRotas::processaRetorno(const std::string& arquivoJSon, i
     vSequencialRomaneio = 0;
     vCodigoVeiculo = 0;
     qryInconsistencias.close();
+    previa_.limpa();
     try {
         ExcluiClausulaIn(database_, 1);
         Json rotas;
@@ -162,6 +164,14 @@ double ImportacaoVisilogRotas::processaRetorno(const std::string& arquivoJSon, i
             importaRota(rotas[i], i + 1);
             progress_.setPosition(static_cast<int>(i + 1));
             progress_.processEvents();
+        }
+        if (vPrevia) {
+            // Read back what the run built, then undo all of it.
+            previa_.le(vIdRetorno, false);
+            if (vInconsistencias > 0)
+                qryInconsistencias.open();
+            transacao.rollback();
+            return vInconsistencias == 0 ? vIdRetorno : kResultadoInconsistente;
         }
         transacao.commit();
 
@@ -195,6 +205,9 @@ void ImportacaoVisilogRotas::importaRota(const Json& rota, std::size_t posicao) 
 
     const int veiculo = codigoVeiculo(placa, vCodigoEmpresa, vSequencialRomaneio);
     criaRomaneioVisilog(placa, veiculo, transportadora(veiculo));
+    previa_.anotaRomaneio(vSequencialRomaneio,
+                          rota.contains("ROT_CODROTA") ? texto(rota, "ROT_CODROTA", onde) : "",
+                          placa);
 
     int vinculados = 0;
     if (const auto lista = rota.find("ROT_LISTPED"); lista != rota.end()) {

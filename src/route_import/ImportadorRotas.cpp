@@ -51,8 +51,14 @@ const std::string kFretePadrao =
 
 const std::string kInsereRetorno =
     "INSERT INTO KORVA_VEN.RETORNO_ROTEIRIZADOR (ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, "
-    "DATA_IMPORTACAO, NOME_ARQUIVO, SITUACAO) VALUES (:ID_RETORNO_ROTEIRIZADOR, :CODIGO_EMPRESA, "
-    ":DATA_IMPORTACAO, :NOME_ARQUIVO, :SITUACAO)";
+    "DATA_IMPORTACAO, NOME_ARQUIVO, SITUACAO, HASH_ARQUIVO) VALUES (:ID_RETORNO_ROTEIRIZADOR, "
+    ":CODIGO_EMPRESA, :DATA_IMPORTACAO, :NOME_ARQUIVO, :SITUACAO, :HASH_ARQUIVO)";
+
+// An earlier return of the company imported from the same bytes.
+const std::string kRetornoDoMesmoArquivo =
+    "SELECT ID_RETORNO_ROTEIRIZADOR, DATA_IMPORTACAO FROM KORVA_VEN.RETORNO_ROTEIRIZADOR WHERE "
+    "CODIGO_EMPRESA = :CODIGO_EMPRESA AND HASH_ARQUIVO = :HASH_ARQUIVO ORDER BY "
+    "ID_RETORNO_ROTEIRIZADOR";
 
 // The load of a file import; DATA and DATA_SAIDA are the server's time of the insert.
 const std::string kInsereRomaneio =
@@ -133,7 +139,7 @@ bool temLinha(db::Query& query) {
 
 ImportadorRotas::ImportadorRotas(db::Database& database, ProgressSink& progress)
     : qryInconsistencias(database, kInconsistencias), database_(database), progress_(progress),
-      qryPedido(database) {}
+      qryPedido(database), previa_(database) {}
 
 ImportadorRotas::~ImportadorRotas() = default;
 
@@ -298,6 +304,7 @@ void ImportadorRotas::criaRomaneio(double kmFinal, double valorPedagio, int codi
     query.setFloat("VALOR_PEDAGIO", valorPedagio);
     query.execSql();
     InsereClausulaIn(database_, 2, Variant(vSequencialRomaneio));
+    previa_.anotaRomaneio(vSequencialRomaneio, vRota, vPlacaRota);
 }
 
 void ImportadorRotas::criaRomaneioVisilog(const std::string& placa, int codigoVeiculo,
@@ -374,6 +381,7 @@ void ImportadorRotas::vinculaPedido(const std::string& placa, double ordemCarreg
 double ImportadorRotas::importaArquivo(const std::string& caminho, int codigo_empresa) {
     PainelProgresso painel(progress_);
     inconsistencias_.clear();
+    previa_.limpa();
     vCodigoEmpresa = codigo_empresa;
     vInconsistencias = 0;
     vSequencialRomaneio = 0;
@@ -386,28 +394,38 @@ double ImportadorRotas::importaArquivo(const std::string& caminho, int codigo_em
             DecimalSeparatorGuard separador('.');
             conteudo = leArquivoRetorno(caminho);
             const auto linhas = separaLinhas(conteudo);
+            const std::string hash = hashArquivoRetorno(conteudo);
 
             qryInconsistencias.close();
             qryInconsistencias.open();
             TransacaoImportacao transacao(database_);
+            // Inside the transaction: another import of the same file waits for this one.
+            if (const auto repetido = arquivoJaImportado(hash)) {
+                dialogs().message(MessageKind::Warning, *repetido);
+                return kResultadoFalha;
+            }
 
             vFretePadrao = leFretePadrao();
             if (vFretePadrao.empty())
                 vFretePadrao = "0";
             vUsuario = UsuarioBanco(database_);
-            criaRetorno(nomeArquivoRetorno(caminho));
+            criaRetorno(nomeArquivoRetorno(caminho), hash);
 
             progress_.setLabel("Importando " + nomeArquivoRetorno(caminho) + "...");
             progress_.setMaximum(static_cast<int>(linhas.size()));
             progress_.setPosition(0);
             leLinhas(linhas);
 
-            if (vInconsistencias > 0) {
+            if (vInconsistencias > 0)
                 materializaInconsistencias();
-                transacao.rollback();
-            } else {
-                transacao.commit();
+            if (vPrevia) {
+                previa_.le(vIdRetorno, true);
+                previa_.recusada = vInconsistencias > 0;
             }
+            if (vInconsistencias > 0 || vPrevia)
+                transacao.rollback();
+            else
+                transacao.commit();
             idRetorno = vIdRetorno;
         }
 
@@ -416,9 +434,12 @@ double ImportadorRotas::importaArquivo(const std::string& caminho, int codigo_em
                 dialogs().message(MessageKind::Error, *recusa);
                 return kResultadoFalha;
             }
-            dialogs().message(MessageKind::Error, kMensagemInconsistencias);
+            if (!vPrevia)
+                dialogs().message(MessageKind::Error, kMensagemInconsistencias);
             return kResultadoInconsistente;
         }
+        if (vPrevia)
+            return idRetorno;
 
         db::Query arquivo(database_, kGravaArquivo);
         arquivo.setBlob("ARQUIVO", Blob(conteudo.begin(), conteudo.end()));
@@ -440,7 +461,7 @@ std::string ImportadorRotas::leFretePadrao() {
     return frete.recordCount() > 0 ? frete.field(0).asString() : std::string();
 }
 
-void ImportadorRotas::criaRetorno(const std::string& nomeArquivo) {
+void ImportadorRotas::criaRetorno(const std::string& nomeArquivo, const std::string& hashArquivo) {
     vIdRetorno = ProximoValorSequence(database_, "KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR");
     db::Query retorno(database_, kInsereRetorno);
     retorno.setFloat("ID_RETORNO_ROTEIRIZADOR", vIdRetorno);
@@ -448,7 +469,21 @@ void ImportadorRotas::criaRetorno(const std::string& nomeArquivo) {
     retorno.setDateTime("DATA_IMPORTACAO", DataHoraServidor(database_));
     retorno.setText("NOME_ARQUIVO", nomeArquivo);
     retorno.setText("SITUACAO", "F");
+    if (hashArquivo.empty())
+        retorno.setNull("HASH_ARQUIVO");
+    else
+        retorno.setText("HASH_ARQUIVO", hashArquivo);
     retorno.execSql();
+}
+
+std::optional<std::string> ImportadorRotas::arquivoJaImportado(const std::string& hashArquivo) {
+    db::Query query(database_, kRetornoDoMesmoArquivo);
+    query.setFloat("CODIGO_EMPRESA", vCodigoEmpresa);
+    query.setText("HASH_ARQUIVO", hashArquivo);
+    if (!temLinha(query))
+        return std::nullopt;
+    return mensagemArquivoJaImportado(query.fieldByName("ID_RETORNO_ROTEIRIZADOR").asFloat(),
+                                      query.fieldByName("DATA_IMPORTACAO").asDateTime());
 }
 
 double ImportadorRotas::falhaImportacao(const std::exception& erro) {

@@ -9,6 +9,7 @@
 // A run reports through korva::dialogs() (its closing message, or the error) and through the
 // progress sink; it never throws, except where an importer says so (the Roadnet pre-read).
 #include "DateTime.h"
+#include "PreviaRetorno.h"
 #include "ProgressSink.h"
 #include "Variant.h"
 #include "db/Database.h"
@@ -56,6 +57,17 @@ public:
 
     // The inconsistencies recorded by the last run, in the order they were found.
     const std::vector<Inconsistencia>& inconsistencias() const { return inconsistencias_; }
+
+    // Preview mode: a run checks and builds everything as an import does, inside its
+    // transaction, reads what it built into previa() and rolls the whole run back. It shows no
+    // closing message; refusals and errors are shown as in an import. The result code is the
+    // import's (> 0 the run would succeed: the id drawn, never stored; 0 inconsistencies, in
+    // qryInconsistencias; -1 refused or failed, already told to the user).
+    void defineModoPrevia(bool previa) { vPrevia = previa; }
+    bool modoPrevia() const { return vPrevia; }
+    const PreviaRetorno& previa() const { return previa_; }
+    // The same, for a window that binds its grids to the preview's queries.
+    PreviaRetorno& previaEditavel() { return previa_; }
 
     // The order checks, run in this order, each stopping the line when it answers true. Each
     // deletes the order's earlier inconsistency rows and records its own (with the current
@@ -118,8 +130,11 @@ protected:
     // FRETE_PADRAO of the company's sales parameters as text (empty when Null or missing).
     std::string leFretePadrao();
     // Draws the return's id (vIdRetorno) and inserts its row: the company, the server's time,
-    // the file name and SITUACAO "F".
-    void criaRetorno(const std::string& nomeArquivo);
+    // the file name, SITUACAO "F" and the SHA-256 of the file's bytes (Null when empty: no file).
+    void criaRetorno(const std::string& nomeArquivo, const std::string& hashArquivo = {});
+    // The refusal of a file whose bytes are those of a return of the company still stored
+    // (naming that return's id and date); nullopt when there is none.
+    std::optional<std::string> arquivoJaImportado(const std::string& hashArquivo);
 
     // Records a problem in memory (and its id under key 1 of KORVA.CLAUSULA_IN).
     virtual void registraInconsistencia(double pedido, double romaneio, double empresa,
@@ -169,6 +184,11 @@ protected:
     int vInconsistencias = 0;
     std::string vFretePadrao;
     std::string vUsuario;
+    bool vPrevia = false;
+    // The route being read as the planner names it and its plate as written (the preview shows
+    // them); set by the importer before it creates the route's load.
+    std::string vRota;
+    std::string vPlacaRota;
 
     db::Query qryPedido;
 
@@ -177,6 +197,9 @@ private:
 
     std::vector<Inconsistencia> inconsistencias_;
     std::vector<std::string> colunasReescritas_;
+
+protected:
+    PreviaRetorno previa_;
 };
 
 } // namespace korva::route_import

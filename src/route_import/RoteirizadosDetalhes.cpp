@@ -1,5 +1,6 @@
 #include "RoteirizadosDetalhes.h"
 
+#include "CapacidadeCarga.h"
 #include "Errors.h"
 #include "dialogs/Dialogs.h"
 
@@ -9,26 +10,37 @@ namespace korva::route_import {
 namespace {
 
 // The loads that the return's orders belong to now, with how many lots were already picked for
-// their items (a load with lots has started loading).
-const std::string kRomaneios =
-    "SELECT p.sequencial_romaneio, ro.data_saida, ro.hora_saida, e.numero_placa,"
-    " m.descricao modelo, pr.descricao proprietario, ro.id_integracao_ravex,"
-    " nvl(ro.cross_docking,0) cross_docking,"
-    " (SELECT COUNT(*) FROM korva_ven.item_pedido_lote ipl, korva_Ven.Item_Pedido ip,"
-    " korva_ven.pedido ped WHERE ipl.sequencial_item_pedido = ip.sequencial_item_pedido"
-    " AND ip.sequencial_pedido = ped.sequencial_pedido"
-    " AND ped.sequencial_romaneio = ro.sequencial_romaneio) Carregamento_Iniciado"
-    " FROM korva_ven.retorno_roteirizador_pedido r, korva_ven.pedido p, korva_ven.romaneio ro,"
-    " korva_fro.equipamento e, korva_fro.proprietario pr, korva_fro.modelo m"
-    " WHERE r.id_retorno_roteirizador = :id_retorno_roteirizador"
-    " AND r.sequencial_pedido = p.sequencial_pedido"
-    " AND p.sequencial_romaneio = ro.sequencial_romaneio"
-    " AND ro.codigo_veiculo = e.codigo_equipamento (+)"
-    " AND e.codigo_proprietario = pr.codigo_proprietario (+)"
-    " AND e.codigo_modelo = m.codigo_modelo (+)"
-    " GROUP BY p.sequencial_romaneio, ro.data_saida, ro.hora_saida, e.numero_placa, m.descricao,"
-    " pr.descricao, ro.id_integracao_ravex, ro.cross_docking, ro.sequencial_romaneio"
-    " ORDER BY p.sequencial_romaneio";
+// their items (a load with lots has started loading), the weight and volume of all their orders
+// and their vehicle type's capacities. Built on first use: the weight formulas are constants of
+// other files.
+const std::string& sqlRomaneios() {
+    static const std::string sql =
+        "SELECT p.sequencial_romaneio, ro.data_saida, ro.hora_saida, e.numero_placa,"
+        " m.descricao modelo, pr.descricao proprietario, ro.id_integracao_ravex,"
+        " nvl(ro.cross_docking,0) cross_docking,"
+        " (SELECT COUNT(*) FROM korva_ven.item_pedido_lote ipl, korva_Ven.Item_Pedido ip,"
+        " korva_ven.pedido ped WHERE ipl.sequencial_item_pedido = ip.sequencial_item_pedido"
+        " AND ip.sequencial_pedido = ped.sequencial_pedido"
+        " AND ped.sequencial_romaneio = ro.sequencial_romaneio) Carregamento_Iniciado, " +
+        pesoDoRomaneio("ro.sequencial_romaneio") + " peso, " +
+        volumeDoRomaneio("ro.sequencial_romaneio") +
+        " volume, tf.capacidade_kg, tf.capacidade_m3, NULL capacidade_excedida"
+        " FROM korva_ven.retorno_roteirizador_pedido r, korva_ven.pedido p, korva_ven.romaneio ro,"
+        " korva_fro.equipamento e, korva_fro.proprietario pr, korva_fro.modelo m,"
+        " korva_fro.tipo_frota tf"
+        " WHERE r.id_retorno_roteirizador = :id_retorno_roteirizador"
+        " AND r.sequencial_pedido = p.sequencial_pedido"
+        " AND p.sequencial_romaneio = ro.sequencial_romaneio"
+        " AND ro.codigo_veiculo = e.codigo_equipamento (+)"
+        " AND e.codigo_proprietario = pr.codigo_proprietario (+)"
+        " AND e.codigo_modelo = m.codigo_modelo (+)"
+        " AND e.codigo_tipo = tf.codigo_tipo (+)"
+        " GROUP BY p.sequencial_romaneio, ro.data_saida, ro.hora_saida, e.numero_placa,"
+        " m.descricao, pr.descricao, ro.id_integracao_ravex, ro.cross_docking,"
+        " ro.sequencial_romaneio, tf.capacidade_kg, tf.capacidade_m3"
+        " ORDER BY p.sequencial_romaneio";
+    return sql;
+}
 
 const std::string kPedidos =
     "SELECT p.sequencial_pedido, p.data_emissao, c.razao_social, p.valor, p.ordem_carregamento,"
@@ -79,7 +91,7 @@ constexpr const char* kIniciado = "CARREGAMENTO_INICIADO";
 } // namespace
 
 RoteirizadosDetalhes::RoteirizadosDetalhes(db::Database& database)
-    : qryRomaneios(database, kRomaneios), qryPedidos(database, kPedidos),
+    : qryRomaneios(database, sqlRomaneios()), qryPedidos(database, kPedidos),
       marcar_(database, kMarcarCrossDocking), desmarcar_(database, kDesmarcarCrossDocking),
       lotes_(database, kLotesSeparados) {}
 
@@ -97,6 +109,8 @@ void RoteirizadosDetalhes::abrirRomaneios(double idRetorno) {
     qryRomaneios.close();
     qryRomaneios.setFloat("id_retorno_roteirizador", idRetorno);
     qryRomaneios.open();
+    marcaCapacidadeExcedida(qryRomaneios);
+    qryRomaneios.first();
 }
 
 void RoteirizadosDetalhes::reabrirPedidos() {

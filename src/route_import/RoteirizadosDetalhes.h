@@ -34,9 +34,11 @@ public:
     RoteirizadosDetalhes& operator=(const RoteirizadosDetalhes&) = delete;
 
     // The loads of the return (SEQUENCIAL_ROMANEIO, DATA_SAIDA, HORA_SAIDA, NUMERO_PLACA,
-    // MODELO, PROPRIETARIO, ID_INTEGRACAO_RAVEX, CROSS_DOCKING, CARREGAMENTO_INICIADO), found
-    // through its orders, and the orders (SEQUENCIAL_PEDIDO, DATA_EMISSAO, RAZAO_SOCIAL, VALOR,
-    // ORDEM_CARREGAMENTO, SEQUENCIAL_ROMANEIO, ID_INTEGRACAO_RAVEX) in loading order.
+    // MODELO, PROPRIETARIO, ID_INTEGRACAO_RAVEX, CROSS_DOCKING, CARREGAMENTO_INICIADO, PESO,
+    // VOLUME, CAPACIDADE_KG, CAPACIDADE_M3 and the warning CAPACIDADE_EXCEDIDA, Null when the
+    // load fits its vehicle type, see CapacidadeCarga), found through its orders, and the orders
+    // (SEQUENCIAL_PEDIDO, DATA_EMISSAO, RAZAO_SOCIAL, VALOR, ORDEM_CARREGAMENTO,
+    // SEQUENCIAL_ROMANEIO, ID_INTEGRACAO_RAVEX) in loading order.
     db::Query qryRomaneios;
     db::Query qryPedidos;
 

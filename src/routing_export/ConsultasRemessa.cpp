@@ -2,6 +2,7 @@
 // are those under key 1 of KORVA.CLAUSULA_IN; the initial load's vehicles are under key 2, its
 // families and groups under keys 3 and 4. Numbers reach the writers as text formatted by the
 // database (decimal point, no thousands separator).
+#include "PesoItem.h"
 #include "U_ExportacaoRemessa.h"
 
 namespace korva::routing_export {
@@ -22,9 +23,6 @@ const char* const kTresCasas = "FM9999999999999D000";
 
 // Item formulas over KORVA_VEN.ITEM_PEDIDO I and KORVA_VEN.PRODUTO PR.
 
-// The average weight of one unit: the item's, else the product's net weight, else 0.
-const std::string kPesoUnidade = "NVL(I.PESO_MEDIO_ESTOQUE, NVL(PR.PESO_LIQUIDO, 0))";
-
 // Units: shipped items count what was shipped; unit items their quantity (1 when unknown);
 // weight items their weight divided by the unit weight, at least 1. The database refuses a
 // weight item without a unit weight (division by zero). comModoEmbarque: the shipped branch only
@@ -37,14 +35,6 @@ std::string unidades(bool comModoEmbarque) {
            " WHEN I.QUANTIDADE / " +
            kPesoUnidade + " >= 1 THEN I.QUANTIDADE / " + kPesoUnidade + " ELSE 1 END";
 }
-
-// Weight: shipped items (not in bulk) weigh what was weighed; unit items their quantity times the
-// unit weight; weight items their quantity.
-const std::string kPeso =
-    "CASE WHEN I.EXPEDIDO = 1 AND NVL(I.MODO_EMBARQUE, ' ') <> 'B'"
-    " THEN DECODE(NVL(I.QUANTIDADE_PESO, 0), 0, I.QUANTIDADE, I.QUANTIDADE_PESO)"
-    " WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN I.QUANTIDADE * " +
-    kPesoUnidade + " ELSE NVL(I.QUANTIDADE, 0) END";
 
 // The weight of the products classified CCO, 0 for the others.
 const std::string kPesoCco =

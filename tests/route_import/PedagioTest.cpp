@@ -54,8 +54,10 @@ TEST_F(PedagioTest, ApprovalStateFollowsTheExpenseType) {
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.tipo);
+        // The order freed by hand, and the same file allowed again.
         rawExec("UPDATE KORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE "
-                "SEQUENCIAL_PEDIDO = 3001");
+                "SEQUENCIAL_PEDIDO = 3001; UPDATE KORVA_VEN.RETORNO_ROTEIRIZADOR SET "
+                "HASH_ARQUIVO = NULL");
         importador.idTipoDespesaPedagio = Variant(caso.tipo);
         ASSERT_GT(importa(12.5), 0) << testing::PrintToString(dialogos->log);
         EXPECT_EQ(despesaDoPedido3001(), Textos{caso.despesa});
@@ -74,8 +76,10 @@ TEST_F(PedagioTest, NoExpenseWithoutTollOrExpenseType) {
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
+        // The order freed by hand, and the same file allowed again.
         rawExec("UPDATE KORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE "
-                "SEQUENCIAL_PEDIDO = 3001");
+                "SEQUENCIAL_PEDIDO = 3001; UPDATE KORVA_VEN.RETORNO_ROTEIRIZADOR SET "
+                "HASH_ARQUIVO = NULL");
         importador.idTipoDespesaPedagio = caso.tipo;
         ASSERT_GT(importa(caso.pedagio), 0);
         EXPECT_TRUE(despesaDoPedido3001().empty());

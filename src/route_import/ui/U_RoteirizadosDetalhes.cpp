@@ -1,5 +1,7 @@
 #include "U_RoteirizadosDetalhes.h"
 
+#include "CorCapacidade.h"
+
 #include "db/Query.h"
 #include "dialogs/Dialogs.h"
 #include "routing_export/LayoutRules.h"
@@ -97,6 +99,14 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(korva::db::Database& database,
     loads.addColumn("PROPRIETARIO", QStringLiteral("Proprietário"));
     loads.addColumn("CARREGAMENTO_INICIADO", QStringLiteral("CARREGAMENTO_INICIADO"),
                     ColumnOptions::hidden());
+    loads.addColumn("PESO", QStringLiteral("Peso (kg)"), ColumnOptions::formatted("##,##0.00"));
+    loads.addColumn("CAPACIDADE_KG", QStringLiteral("Capacidade (kg)"),
+                    ColumnOptions::formatted("##,##0.00"));
+    loads.addColumn("CAPACIDADE_EXCEDIDA", QStringLiteral("Capacidade excedida"));
+    // A load heavier than its vehicle type takes is drawn in red.
+    loads.setCellColor([this](int row, const std::string&) {
+        return korva::route_import::ui::corCapacidadeExcedida(qryRomaneios, row);
+    });
 
     DataGrid& orders = *cxGridPedidosDBTableView2;
     orders.setQuery(&qryPedidos);

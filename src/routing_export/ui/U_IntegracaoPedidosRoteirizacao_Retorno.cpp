@@ -1,13 +1,16 @@
-// The routing window's return actions: "Processar Retorno", the routed loads' details and the
-// undoing of a return. The work is in route_import (RetornoRoteirizador, the importers and
+// The routing window's return actions: "Processar Retorno" (a preview of what the return would
+// create first, then the import when the user chooses "Importar"), the routed loads' details and
+// the undoing of a return. The work is in route_import (RetornoRoteirizador, the importers and
 // RoteirizadosDetalhes); the handlers choose, ask and show.
 #include "U_IntegracaoPedidosRoteirizacao.h"
 
 #include "dialogs/Dialogs.h"
+#include "route_import/ArquivoRetorno.h"
 #include "route_import/RetornoRoteirizador.h"
 #include "route_import/ui/U_ImportacaoPathFindRotas.h"
 #include "route_import/ui/U_ImportacaoRoadnetRotas.h"
 #include "route_import/ui/U_ImportacaoVisilogRotas.h"
+#include "route_import/ui/U_PreviaRetorno.h"
 #include "route_import/ui/U_RoteirizadosDetalhes.h"
 #include "trip_monitoring/ui/U_IntegracaoMonitoramentoViagens.h"
 #include "ui/DataGrid.h"
@@ -76,20 +79,29 @@ void TF_IntegracaoPedidosRoteirizacao::processaRetornoArquivo(int codigoEmpresa)
     if (!caminho)
         return;
     // The window of the run is released on every path (unique_ptr), also when the import raises.
+    const QString origem = QString::fromStdString(nomeArquivoRetorno(*caminho));
+    // The preview first (nothing written); the import only when the user chooses "Importar".
     if (importacao == ImportacaoRetorno::Roadnet) {
         auto janela =
             std::make_unique<TF_ImportacaoRoadnetRotas>(dataModule_.Database1, progress(), this);
         janela->idTipoDespesaPedagio = tipoDespesaPedagio(parametros.idTipoDespesaPedagio);
-        if (janela->processaRetorno(*caminho, codigoEmpresa) == kResultadoInconsistente)
+        const auto importa = [&] { return janela->processaRetorno(*caminho, codigoEmpresa); };
+        if (!previaAprovada(janela->importador(), origem, importa, this))
+            return;
+        if (importa() == kResultadoInconsistente)
             janela->exec();
     } else {
         auto janela =
             std::make_unique<TF_ImportacaoPathFindRotas>(dataModule_.Database1, progress(), this);
         janela->idTipoDespesaPedagio = tipoDespesaPedagio(parametros.idTipoDespesaPedagio);
-        const double resultado = importacao == ImportacaoRetorno::PathFind14_6
-                                     ? janela->processaRetorno14_6(*caminho, codigoEmpresa)
-                                     : janela->processaRetorno(*caminho, codigoEmpresa);
-        if (resultado == kResultadoInconsistente)
+        const auto importa = [&] {
+            return importacao == ImportacaoRetorno::PathFind14_6
+                       ? janela->processaRetorno14_6(*caminho, codigoEmpresa)
+                       : janela->processaRetorno(*caminho, codigoEmpresa);
+        };
+        if (!previaAprovada(janela->importador(), origem, importa, this))
+            return;
+        if (importa() == kResultadoInconsistente)
             janela->exec();
     }
     reabreRetornos();
@@ -104,7 +116,12 @@ void TF_IntegracaoPedidosRoteirizacao::processaRetornoVisilog(int codigoEmpresa)
                                              edtDataFinal->text().toStdString());
     if (rotas.situacao != RotasVisilog::Situacao::Rotas)
         return;
-    if (janela->processaRetorno(rotas.json) == kResultadoInconsistente)
+    // The preview of the routes as they are now; the import reads the same answer.
+    const auto importa = [&] { return janela->processaRetorno(rotas.json); };
+    if (!previaAprovada(janela->importador(), QStringLiteral("Rotas Visilog do período"), importa,
+                        this))
+        return;
+    if (importa() == kResultadoInconsistente)
         janela->exec();
     reabreRetornos();
 }

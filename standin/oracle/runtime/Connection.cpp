@@ -12,7 +12,7 @@ namespace {
 // "KORV" in the file's header: a stand-in database of this format. The format's number follows
 // in user_version.
 constexpr int kApplicationId = 0x4B4F5256;
-constexpr int kFormatVersion = 2;
+constexpr int kFormatVersion = 3; // 3: KORVA_VEN.RETORNO_ROTEIRIZADOR.HASH_ARQUIVO
 
 std::string lowerCase(std::string_view text) {
     std::string result(text);

@@ -70,7 +70,8 @@ TEST_F(BusyImportTest, ClicksDuringACleanImportStartNothingAndItCommitsWhole) {
                                               entregaPathFind("ABC-1234", 2, 102, 3002)})};
     bool ranInside = false;
     clickDuringTheImport(ranInside);
-    QTest::mouseClick(form->B_ProcessarRetorno, Qt::LeftButton);
+    whileModal([&] { QTest::mouseClick(form->B_ProcessarRetorno, Qt::LeftButton); },
+               importOnPreview);
 
     EXPECT_TRUE(ranInside);
     // One question, one file, the refusal to close, the import's own message: nothing else ran
@@ -94,12 +95,11 @@ TEST_F(BusyImportTest, ClicksDuringARefusedImportStartNothingAndItRollsBackWhole
                                               entregaPathFind("ABC-1234", 2, 107, 3013)})};
     bool ranInside = false;
     clickDuringTheImport(ranInside);
-    const int windows =
-        whileModal([&] { QTest::mouseClick(form->B_ProcessarRetorno, Qt::LeftButton); },
-                   [](QDialog& dialog) { dialog.reject(); });
+    const int windows = whileModal(
+        [&] { QTest::mouseClick(form->B_ProcessarRetorno, Qt::LeftButton); }, importOnPreview);
 
     EXPECT_TRUE(ranInside);
-    EXPECT_EQ(windows, 1); // the importer's inconsistencies
+    EXPECT_EQ(windows, 2); // the preview, then the importer's inconsistencies
     ASSERT_GE(dialogs->log.size(), 3u);
     EXPECT_EQ((Lines{dialogs->log.begin(), dialogs->log.begin() + 3}),
               (Lines{kPergunta, kAbrir, kAguarde}));

@@ -87,9 +87,8 @@ TEST_F(ProcessarRetornoTest, CleanPathFindImportShowsNoWindowAndListsTheReturn) 
     dialogs->files = {writeFile("rotas.txt", {cabecalhoPathFind("ABC-1234", 2, 38.4, 12.5),
                                               entregaPathFind("ABC-1234", 1, 101, 3001),
                                               entregaPathFind("ABC-1234", 2, 102, 3002)})};
-    const int windows = whileModal([&] { form->B_ProcessarRetornoClick(); },
-                                   [](QDialog& dialog) { dialog.reject(); });
-    EXPECT_EQ(windows, 0);
+    const int windows = whileModal([&] { form->B_ProcessarRetornoClick(); }, importOnPreview);
+    EXPECT_EQ(windows, 1); // the preview only
     EXPECT_EQ(dialogs->log, (Lines{kPergunta, kAbrir, kSucesso}));
     const auto ids = listedReturns();
     ASSERT_EQ(ids.size(), 3u);
@@ -122,9 +121,9 @@ TEST_F(ProcessarRetornoTest, InconsistenciesAreShownInTheImportersWindow) {
                 EXPECT_EQ(window->cxGridPendentes->visibleFields(),
                           (Lines{"SEQUENCIAL_PEDIDO", "PLACA", "DESCRICAO_INCONSISTENCIA"}));
             }
-            dialog.reject();
+            importOnPreview(dialog);
         });
-    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(windows, 2); // the preview, then the importer's window
     EXPECT_EQ(caption, QStringLiteral("Importação Pathfind Inconsistências"));
     EXPECT_EQ(shown, Lines{"3013"});
     EXPECT_EQ(returnCount(), "5");
@@ -141,7 +140,7 @@ TEST_F(ProcessarRetornoTest, MonitoringThroughPathFindRunsTheVersion14_6) {
     const std::vector<std::string> lines = {cabecalhoPathFind("ABC-1234", 1, 38.4, 0),
                                             entregaPathFind("ABC-1234", 1, 101, 3001)};
     dialogs->files = {writeFile("rotas.txt", lines)};
-    whileModal([&] { form->B_ProcessarRetornoClick(); }, [](QDialog& dialog) { dialog.reject(); });
+    whileModal([&] { form->B_ProcessarRetornoClick(); }, importOnPreview);
     EXPECT_NE(dialogs->log.back(), kSucesso);
     EXPECT_EQ(returnCount(), "5");
 
@@ -149,7 +148,7 @@ TEST_F(ProcessarRetornoTest, MonitoringThroughPathFindRunsTheVersion14_6) {
     form->cmbEmpresaCloseUp();
     dialogs->log.clear();
     dialogs->files = {writeFile("rotas.txt", lines)};
-    whileModal([&] { form->B_ProcessarRetornoClick(); }, [](QDialog& dialog) { dialog.reject(); });
+    whileModal([&] { form->B_ProcessarRetornoClick(); }, importOnPreview);
     EXPECT_EQ(dialogs->log.back(), kSucesso);
     EXPECT_EQ(returnCount(), "6");
 }
@@ -172,7 +171,7 @@ TEST_F(ProcessarRetornoTest, RoadnetImportRunsForLayout5) {
     openWindow(5);
     const auto before = listedReturns();
     dialogs->files = {writeFile("roadnet.txt", {"GHI1J23;12,5;1;2024-02-29;5001;7"})};
-    whileModal([&] { form->B_ProcessarRetornoClick(); }, [](QDialog& dialog) { dialog.reject(); });
+    whileModal([&] { form->B_ProcessarRetornoClick(); }, importOnPreview);
     EXPECT_EQ(dialogs->log.back(), kSucesso);
     EXPECT_EQ(listedReturns().size(), before.size() + 1);
 }

@@ -60,9 +60,9 @@ TEST_F(ProcessarRetornoVisilogTest, InconsistenciesOfTheServicesRoutesAreShownIn
                         window->cxGridPendentes->displayText(row, "DESCRICAO_INCONSISTENCIA")
                             .toStdString());
             }
-            dialog.reject();
+            importOnPreview(dialog);
         });
-    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(windows, 2); // the preview, then the importer's window
     EXPECT_EQ(caption, QStringLiteral("Importação de Rotas Visilog"));
     // The stand-in routes 2004 and 2005 (sent, in the window's period) with order 1004 of
     // company 1, and adds route 102 without plate.

@@ -1,5 +1,9 @@
 #include "RetornoWindowFixture.h"
 
+#include "route_import/ui/U_PreviaRetorno.h"
+
+#include <QPushButton>
+
 #include "db/Query.h"
 #include "ui/DataGrid.h"
 
@@ -132,6 +136,13 @@ int RetornoWindowFixture::whileModal(const std::function<void()>& call,
     timer.start(10);
     call();
     return shown;
+}
+
+void RetornoWindowFixture::importOnPreview(QDialog& dialog) {
+    if (auto* preview = qobject_cast<TF_PreviaRetorno*>(&dialog))
+        preview->btnImportar->click();
+    else
+        dialog.reject();
 }
 
 } // namespace korva::route_import::test

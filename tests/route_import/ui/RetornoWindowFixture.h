@@ -45,6 +45,9 @@ protected:
     // close it). The number of dialogs handled.
     int whileModal(const std::function<void()>& call,
                    const std::function<void(QDialog&)>& onDialog);
+    // An onDialog for "Processar Retorno": "Importar" on its preview, every other window
+    // closed.
+    static void importOnPreview(QDialog& dialog);
 
     korva::test::DemoDatabase demo;
     korva::test::TempDir folder;

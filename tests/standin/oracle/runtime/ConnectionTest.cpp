@@ -83,6 +83,26 @@ TEST_F(ConnectionTest, TheOldFormatIsRefusedAndNeverMisread) {
     EXPECT_THROW(Connection{other}, Error);
 }
 
+// A file of this storage but of an earlier format (its user_version) is refused with both
+// format numbers, never read as if it were of this one.
+TEST_F(ConnectionTest, AnEarlierFormatOfThisStorageIsRefusedByItsNumber) {
+    { Connection connection(path); }
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open(path.c_str(), &raw);
+        sqlite3_exec(raw, "PRAGMA main.user_version = 2", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    try {
+        Connection connection(path);
+        FAIL() << "a database of format 2 was opened";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("do formato 2, e este programa lê o formato 3"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
 // Sequence values are reserved in blocks; none is handed out twice, also across connections and
 // after a connection closed; a lone connection's unused values are given back.
 TEST_F(ConnectionTest, SequenceBlocksNeverHandOutANumberTwice) {
