@@ -54,5 +54,22 @@ TEST(RotasOdbc, ThePendingListIsTheSame) {
     EXPECT_EQ(a.saida, b.saida);
 }
 
+// --user over ODBC: the stand-in's session logs in as that user, whose companies are the only
+// ones it may work with, as over the native handle.
+TEST(RotasOdbc, TheSessionIsTheGivenUsers) {
+    RotasFixture f;
+    const auto vendas = f.rotasOdbc({"--user", "VENDAS", "--company", "3", "list", "pendentes"});
+    EXPECT_EQ(vendas.codigo, 1);
+    EXPECT_NE(vendas.erros.find("error: company 3 is not one the user VENDAS may work with"),
+              std::string::npos)
+        << vendas.erros;
+    const std::vector<std::string> listar{"--user", "LOGISTICA", "--company", "3",
+                                          "list",   "pendentes", "--format",  "csv"};
+    const auto nativo = f.rotas(listar);
+    const auto odbc = f.rotasOdbc(listar);
+    ASSERT_EQ(odbc.codigo, 0) << odbc.erros;
+    EXPECT_EQ(odbc.saida, nativo.saida);
+}
+
 } // namespace
 } // namespace korva::batch::test

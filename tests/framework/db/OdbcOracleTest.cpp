@@ -101,6 +101,18 @@ TEST_F(OdbcOracleTest, TheOracleDialectIsChosenByTheDbmsName) {
     EXPECT_EQ(backend.dialect(), OdbcDialect::Oracle);
 }
 
+// A real server's user is the one the connection string names: no login statement is sent.
+TEST_F(OdbcOracleTest, AnotherUserIsRefusedWithoutAStatement) {
+    try {
+        connection.logIn("LOGISTICA");
+        FAIL() << "no error";
+    } catch (const DatabaseError& error) {
+        EXPECT_STREQ(error.what(), "O usuário de uma conexão ODBC ao servidor Oracle é o da "
+                                   "string de conexão (UID); informe-o nela.");
+    }
+    EXPECT_EQ(record.take(), Events{});
+}
+
 // Every statement of the library's statement tables (the translator's seed corpus) reaches the
 // Oracle driver as the library wrote it.
 TEST_F(OdbcOracleTest, ThePluginsStatementsArriveUntranslated) {

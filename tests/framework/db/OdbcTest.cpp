@@ -195,6 +195,32 @@ TEST_F(OdbcStandinTest, TheInListIsTheSessionsOwn) {
     EXPECT_EQ(demo.column("SELECT count(*) FROM KORVA.CLAUSULA_IN"), std::vector<std::string>{"0"});
 }
 
+// The SQLite driver has no users: the extension's login makes the session the asked user's, as
+// the host's login does on a native connection (USER, UID, the user's default company).
+TEST(OdbcStandinLogin, TheSessionLogsInAsTheAskedUser) {
+    korva::test::DemoDatabase demo;
+    OdbcConnection connection{standinConnectionString(demo.path())};
+    Database database;
+    database.attach(HandleKind::Odbc, connection.handle());
+    const auto scalar = [&](const std::string& sql) {
+        Query query(database, sql);
+        query.open();
+        return query.field(0).value();
+    };
+    const Variant korvaUid = scalar("SELECT UID FROM DUAL");
+    connection.logIn("logistica");
+    EXPECT_EQ(scalar("SELECT USER \"USER\" FROM DUAL"), Variant("LOGISTICA"));
+    EXPECT_NE(scalar("SELECT UID FROM DUAL"), korvaUid);
+    EXPECT_EQ(scalar("SELECT KORVA.PKG_KORVA.Get_Empresa EMPRESA FROM DUAL"),
+              Variant(std::int64_t{5}));
+    EXPECT_EQ(scalar("SELECT KORVA.PERMISSAO_EMPRESA(3) P FROM DUAL"), Variant(std::int64_t{1}));
+    EXPECT_EQ(scalar("SELECT KORVA.PERMISSAO_EMPRESA(1) P FROM DUAL"), Variant(std::int64_t{0}));
+
+    EXPECT_THROW(connection.logIn(""), DatabaseError);
+    EXPECT_EQ(scalar("SELECT USER \"USER\" FROM DUAL"), Variant("LOGISTICA"));
+    database.detach();
+}
+
 TEST_F(OdbcStandinTest, EachTextIsPreparedOnce) {
     auto& backend = dynamic_cast<OdbcBackend&>(database.backend());
     const auto before = backend.preparations();
