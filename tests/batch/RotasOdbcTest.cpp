@@ -29,6 +29,8 @@ std::string newest(const std::string& folder, const std::string& prefix) {
 }
 
 TEST(RotasOdbc, ThePathFindExportWritesTheSameFilesAsOverTheNativeHandle) {
+    if (const auto why = korva::test::odbcDriverMissing(); !why.empty())
+        GTEST_SKIP() << why;
     RotasFixture nativo, odbc;
     const std::vector<std::string> gerar{"--company", "3",        "gerar",
                                          "pendentes", "--orders", "3001,3002,3007"};
@@ -48,6 +50,8 @@ TEST(RotasOdbc, ThePathFindExportWritesTheSameFilesAsOverTheNativeHandle) {
 }
 
 TEST(RotasOdbc, ThePendingListIsTheSame) {
+    if (const auto why = korva::test::odbcDriverMissing(); !why.empty())
+        GTEST_SKIP() << why;
     RotasFixture f;
     const std::vector<std::string> listar{"--company", "3", "list", "pendentes", "--format", "csv"};
     const auto a = f.rotas(listar);
@@ -73,6 +77,10 @@ void esperarIguais(const std::map<std::string, std::string>& obtido,
 // return is imported into the copy over the native handle and into the original over ODBC.
 class RotasOdbcImportacao : public ::testing::Test {
 protected:
+    void SetUp() override {
+        if (const auto why = korva::test::odbcDriverMissing(); !why.empty())
+            GTEST_SKIP() << why;
+    }
     // The copy's path.
     std::string prepararRetorno(int empresa, korva::planner::LayoutPlanejador layout) {
         const auto gerar =
@@ -146,6 +154,8 @@ TEST_F(RotasOdbcImportacao, ARefusedImportLeavesNothing) {
 // --user over ODBC: the stand-in's session logs in as that user, whose companies are the only
 // ones it may work with, as over the native handle.
 TEST(RotasOdbc, TheSessionIsTheGivenUsers) {
+    if (const auto why = korva::test::odbcDriverMissing(); !why.empty())
+        GTEST_SKIP() << why;
     RotasFixture f;
     const auto vendas = f.rotasOdbc({"--user", "VENDAS", "--company", "3", "list", "pendentes"});
     EXPECT_EQ(vendas.codigo, 1);

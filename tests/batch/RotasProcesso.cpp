@@ -70,10 +70,7 @@ Execucao RotasFixture::rotasEm(const std::string& banco,
 
 Execucao RotasFixture::rotasOdbcEm(const std::string& banco,
                                    const std::vector<std::string>& args) const {
-    const std::string conexao = std::string("Driver=") + KORVA_SQLITE_ODBC_DRIVER +
-                                ";Database=" + banco + ";LoadExt=" + KORVA_STANDIN_EXTENSION +
-                                ";BigInt=1";
-    return executarRotas("--odbc " + citado(conexao), args);
+    return executarRotas("--odbc " + citado(korva::test::standinOdbcConnection(banco)), args);
 }
 
 Execucao RotasFixture::executarRotas(const std::string& banco,

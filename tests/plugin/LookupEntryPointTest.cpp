@@ -123,8 +123,9 @@ TEST_F(LookupEntryPointTest, TheHostGetsTheChosenValue) {
 // runtime extension) to the same database: the lookup returns what it returns over the native
 // handle, text and number columns alike.
 TEST_F(LookupEntryPointTest, OverOdbcTheHostGetsTheSameValue) {
-    db::OdbcConnection odbc(std::string("Driver=") + KORVA_SQLITE_ODBC_DRIVER + ";Database=" +
-                            host.path() + ";LoadExt=" + KORVA_STANDIN_EXTENSION + ";BigInt=1");
+    if (const auto why = odbcDriverMissing(); !why.empty())
+        GTEST_SKIP() << why;
+    db::OdbcConnection odbc(standinOdbcConnection(host.path()));
     const HostConnection overOdbc{KORVA_HANDLE_ODBC, odbc.handle()};
     for (const int column : {3, 2}) {
         SCOPED_TRACE(column);

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace korva::db::test {
 namespace {
 
-std::string standinConnectionString(const std::string& databasePath) {
-    return std::string("Driver=") + KORVA_SQLITE_ODBC_DRIVER + ";Database=" + databasePath +
-           ";LoadExt=" + KORVA_STANDIN_EXTENSION + ";BigInt=1";
-}
+using korva::test::odbcDriverMissing;
+using korva::test::standinOdbcConnection;
 
 TEST(OdbcDialect, ByDbmsName) {
     EXPECT_EQ(dialectForDbms("Oracle"), OdbcDialect::Oracle);
@@ -35,10 +35,14 @@ TEST(OdbcMarkersTest, NamesBecomePositionsOutsideLiteralsAndComments) {
 
 class OdbcStandinTest : public ::testing::Test {
 protected:
-    OdbcStandinTest() {
+    void SetUp() override {
+        if (const auto why = odbcDriverMissing(); !why.empty())
+            GTEST_SKIP() << why;
         demo.exec(kItemTable);
-        database.attach(HandleKind::Odbc, connection.handle());
+        connection.emplace(standinOdbcConnection(demo.path()));
+        database.attach(HandleKind::Odbc, connection->handle());
     }
+    void TearDown() override { database.detach(); }
 
     Variant scalar(const std::string& sql) {
         Query query(database, sql);
@@ -47,7 +51,7 @@ protected:
     }
 
     korva::test::DemoDatabase demo{false};
-    OdbcConnection connection{standinConnectionString(demo.path())};
+    std::optional<OdbcConnection> connection;
     Database database;
 };
 
@@ -198,8 +202,10 @@ TEST_F(OdbcStandinTest, TheInListIsTheSessionsOwn) {
 // The SQLite driver has no users: the extension's login makes the session the asked user's, as
 // the host's login does on a native connection (USER, UID, the user's default company).
 TEST(OdbcStandinLogin, TheSessionLogsInAsTheAskedUser) {
+    if (const auto why = odbcDriverMissing(); !why.empty())
+        GTEST_SKIP() << why;
     korva::test::DemoDatabase demo;
-    OdbcConnection connection{standinConnectionString(demo.path())};
+    OdbcConnection connection{standinOdbcConnection(demo.path())};
     Database database;
     database.attach(HandleKind::Odbc, connection.handle());
     const auto scalar = [&](const std::string& sql) {

@@ -36,10 +36,8 @@ std::string slurp(const std::string& path) {
     return text.str();
 }
 
-std::string connectionString(const std::string& database) {
-    return std::string("Driver=") + KORVA_SQLITE_ODBC_DRIVER + ";Database=" + database +
-           ";LoadExt=" + KORVA_STANDIN_EXTENSION + ";BigInt=1";
-}
+using korva::test::odbcDriverMissing;
+using korva::test::standinOdbcConnection;
 
 // A fresh demo database of its own and korva-host run on it.
 class HostRun {
@@ -70,6 +68,8 @@ public:
 };
 
 TEST(KorvaHostOdbc, TheWindowOverOdbcIsTheWindowOverTheNativeHandle) {
+    if (const auto why = odbcDriverMissing(); !why.empty())
+        GTEST_SKIP() << why;
     HostRun native, odbc;
     const std::vector<std::string> window{"--company", "3",         "--user",      "LOGISTICA",
                                           "--page",    "Pendentes", "--screenshot"};
@@ -78,7 +78,7 @@ TEST(KorvaHostOdbc, TheWindowOverOdbcIsTheWindowOverTheNativeHandle) {
     nativeArguments.insert(nativeArguments.begin(), {"--db", native.database});
     auto odbcArguments = window;
     odbcArguments.push_back(odbc.dir.file("window.png"));
-    odbcArguments.insert(odbcArguments.begin(), {"--odbc", connectionString(odbc.database)});
+    odbcArguments.insert(odbcArguments.begin(), {"--odbc", standinOdbcConnection(odbc.database)});
 
     const Outcome a = native.host(nativeArguments);
     ASSERT_EQ(a.exitCode, 0) << a.err;
@@ -94,6 +94,8 @@ TEST(KorvaHostOdbc, TheWindowOverOdbcIsTheWindowOverTheNativeHandle) {
 }
 
 TEST(KorvaHostOdbc, ABadConnectionOrUsageIsRefusedWithItsReason) {
+    if (const auto why = odbcDriverMissing(); !why.empty())
+        GTEST_SKIP() << why;
     HostRun run;
     const Outcome noDriver =
         run.host({"--odbc", "Driver=" + run.dir.file("no-driver.so") + ";Database=x",
@@ -102,14 +104,16 @@ TEST(KorvaHostOdbc, ABadConnectionOrUsageIsRefusedWithItsReason) {
     EXPECT_NE(noDriver.err.find("korva-host: "), std::string::npos) << noDriver.err;
     EXPECT_FALSE(std::filesystem::exists(run.dir.file("w.png")));
 
-    const Outcome unknownCompany = run.host({"--odbc", connectionString(run.database), "--company",
-                                             "77", "--screenshot", run.dir.file("w.png")});
+    const Outcome unknownCompany =
+        run.host({"--odbc", standinOdbcConnection(run.database), "--company", "77", "--screenshot",
+                  run.dir.file("w.png")});
     EXPECT_EQ(unknownCompany.exitCode, 1);
     EXPECT_NE(unknownCompany.err.find("cannot choose the company 77"), std::string::npos)
         << unknownCompany.err;
     EXPECT_EQ(run.sessionRowsLeft(), 0);
 
-    const Outcome both = run.host({"--db", run.database, "--odbc", connectionString(run.database)});
+    const Outcome both =
+        run.host({"--db", run.database, "--odbc", standinOdbcConnection(run.database)});
     EXPECT_EQ(both.exitCode, 2);
     EXPECT_NE(both.err.find("give the database with --db or --odbc (one of them)"),
               std::string::npos)
