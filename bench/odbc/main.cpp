@@ -6,7 +6,9 @@
 // makes new databases and alternates which side runs first; the best round of each side counts.
 // Prints both figures and their ratio (limit 1.5); exit code 1 past the limit, 2 on bad usage.
 //
-//   korva_odbc_bench [--orders N] [--rounds R] [--keep FOLDER]
+//   korva_odbc_bench [--orders N] [--rounds R] [--keep FOLDER] [--only native|odbc]
+//
+// --only runs one side (no ratio), e.g. under a profiler.
 #include "TestSupport.h"
 #include "VolumeOrders.h"
 
@@ -97,6 +99,7 @@ struct Options {
     int orders = 5000;
     int rounds = 3;
     std::optional<fs::path> keep;
+    std::string only; // "native" or "odbc": that side alone (to profile it), no ratio
 };
 
 Options parse(int argc, char** argv) {
@@ -112,6 +115,8 @@ Options parse(int argc, char** argv) {
             options.rounds = std::stoi(value);
         else if (arg == "--keep")
             options.keep = value;
+        else if (arg == "--only" && (value == "native" || value == "odbc"))
+            options.only = value;
         else
             throw std::invalid_argument("unknown option " + arg);
     }
@@ -144,6 +149,8 @@ void round(const Options& options, int number, std::vector<Side>& sides, const f
                                      : "--db " + quoted(path);
     }
     for (std::size_t s : order) {
+        if (!options.only.empty() && sides[s].name != options.only)
+            continue;
         const Timing timing = exportAll(databases[s], folders[s]);
         auto& best = sides[s].best;
         if (!best || timing.wall < best->wall)
@@ -151,7 +158,8 @@ void round(const Options& options, int number, std::vector<Side>& sides, const f
         std::printf("  round %d %-6s %7.2f s wall %7.2f s CPU\n", number + 1, sides[s].name.c_str(),
                     timing.wall, timing.cpu);
     }
-    if (ordersFile(folders[0] / "export") != ordersFile(folders[1] / "export"))
+    if (options.only.empty() &&
+        ordersFile(folders[0] / "export") != ordersFile(folders[1] / "export"))
         throw std::runtime_error("the two exports wrote different orders files");
 }
 
@@ -164,7 +172,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         std::fprintf(stderr,
                      "korva_odbc_bench: %s\nusage: korva_odbc_bench [--orders N] "
-                     "[--rounds R] [--keep FOLDER]\n",
+                     "[--rounds R] [--keep FOLDER] [--only native|odbc]\n",
                      error.what());
         return 2;
     }
@@ -181,6 +189,8 @@ int main(int argc, char** argv) {
                     options.orders, kCompany, options.rounds);
         for (int r = 0; r < options.rounds; ++r)
             round(options, r, sides, base);
+        if (!options.only.empty())
+            return 0;
         const double ratio = sides[1].best->wall / sides[0].best->wall;
         std::printf("native handle %.2f s, ODBC %.2f s (best rounds): ratio %.2f (limit %.1f)\n",
                     sides[0].best->wall, sides[1].best->wall, ratio, kLimit);

@@ -129,7 +129,10 @@ sqlite3_korvastandin_init(sqlite3* db, char** error, const void* /*api*/) {
                                        nullptr, nullptr, dropRunner);
         if (rc != SQLITE_OK)
             throw oracle::Error(sqlite3_errmsg(db));
-        runner.release(); // the connection owns it now
+        BlockRunner* owned = runner.release(); // the connection owns it now
+        // The blocks and the runtime's statements stay prepared while the driver keeps the
+        // connection, and are finalized when it closes it.
+        oracle::keepStatementsUntilClose(db, [owned] { owned->blocks.clear(); });
         if (sqlite3_create_function_v2(db, "ora_message", 1, SQLITE_UTF8, nullptr, oracleWording,
                                        nullptr, nullptr, nullptr) != SQLITE_OK ||
             sqlite3_create_function_v2(db, "ora_log_in", 1, SQLITE_UTF8, nullptr, logInAs, nullptr,

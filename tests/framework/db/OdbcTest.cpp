@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 namespace korva::db::test {
@@ -224,6 +225,41 @@ TEST(OdbcStandinLogin, TheSessionLogsInAsTheAskedUser) {
 
     EXPECT_THROW(connection.logIn(""), DatabaseError);
     EXPECT_EQ(scalar("SELECT USER \"USER\" FROM DUAL"), Variant("LOGISTICA"));
+    database.detach();
+}
+
+// The extension keeps its statements prepared while the driver keeps the connection and lets
+// them go when the driver closes it: the connection really closes, as a native one does — its
+// log folded into the file and the sequence values it reserved and did not use given back.
+TEST(OdbcStandinClose, TheDriversConnectionReallyCloses) {
+    if (const auto why = odbcDriverMissing(); !why.empty())
+        GTEST_SKIP() << why;
+    const korva::test::TempDir dir;
+    const std::string path = korva::test::freshDatabase(dir);
+    const char* const next = "SELECT KORVA_VEN.SQ_ROMANEIO.NEXTVAL N FROM DUAL";
+    const auto nextValue = [&](Database& database) {
+        for (int i = 0; i < 2; ++i) { // the same statements used again
+            Query block(database, "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:E); END;");
+            block.setInteger("E", 3);
+            block.execSql();
+        }
+        Query query(database, next);
+        query.open();
+        return query.field(0).asInteger();
+    };
+    std::int64_t overOdbc = 0;
+    {
+        OdbcConnection connection(standinOdbcConnection(path));
+        Database database;
+        database.attach(HandleKind::Odbc, connection.handle());
+        overOdbc = nextValue(database);
+        database.detach();
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    hostdb::HostDatabase native(path);
+    Database database;
+    database.attach(HandleKind::Sqlite, native.handle());
+    EXPECT_EQ(nextValue(database), overOdbc + 1);
     database.detach();
 }
 
