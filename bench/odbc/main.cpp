@@ -192,8 +192,10 @@ int main(int argc, char** argv) {
         if (!options.only.empty())
             return 0;
         const double ratio = sides[1].best->wall / sides[0].best->wall;
-        std::printf("native handle %.2f s, ODBC %.2f s (best rounds): ratio %.2f (limit %.1f)\n",
-                    sides[0].best->wall, sides[1].best->wall, ratio, kLimit);
+        std::printf("native handle %.2f s, ODBC %.2f s (best rounds): ratio %.2f (limit %.1f); "
+                    "CPU of those rounds %.2f s and %.2f s: ratio %.2f\n",
+                    sides[0].best->wall, sides[1].best->wall, ratio, kLimit, sides[0].best->cpu,
+                    sides[1].best->cpu, sides[1].best->cpu / sides[0].best->cpu);
         return ratio <= kLimit ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "korva_odbc_bench: %s\n", error.what());
