@@ -54,7 +54,8 @@ const char* const kAjudaRotas =
     "  --odbc TEXT      an ODBC connection string instead of --db: the database is reached\n"
     "                   through the ODBC driver manager, as the ERP hands its connection over\n"
     "  --company N      the company (required)\n"
-    "  --user USER      the database user (default KORVA)\n"
+    "  --user USER      the database user (default KORVA); over --odbc the stand-in's session\n"
+    "                   logs in as that user (a real server's user is the string's UID)\n"
     "  --from, --to     the period; by default as in the window: the server's day minus 30\n"
     "                   days to the server's day (for carga-inicial clientes: minus 360 days)\n"
     "  --format F       table (default), csv or json, for lists, details and inconsistencies\n"
@@ -144,6 +145,7 @@ OpcoesRotas lerOpcoesRotas(const std::vector<std::string>& argumentos) {
             temEmpresa = true;
         } else if (arg == "--user") {
             opcoes.usuario = valor();
+            opcoes.usuarioInformado = true;
         } else if (arg == "--from") {
             opcoes.dataInicial = data(arg, valor());
         } else if (arg == "--to") {

@@ -34,6 +34,7 @@ struct OpcoesRotas {
     std::string banco;
     std::string odbc; // ODBC connection string, instead of banco
     std::string usuario = "KORVA";
+    bool usuarioInformado = false; // --user given (over ODBC the session logs in as that user)
     int empresa = 0;
     std::optional<DateTime> dataInicial;
     std::optional<DateTime> dataFinal;

@@ -23,6 +23,8 @@ const char* const kRetornoDaEmpresa =
 SessaoRotas::SessaoRotas(const OpcoesRotas& opcoes) : empresa_(opcoes.empresa) {
     if (!opcoes.odbc.empty()) {
         odbc_ = std::make_unique<db::OdbcConnection>(opcoes.odbc);
+        if (opcoes.usuarioInformado)
+            odbc_->logIn(opcoes.usuario);
         database_.attach(db::HandleKind::Odbc, odbc_->handle());
     } else {
         if (!std::filesystem::is_regular_file(opcoes.banco))

@@ -13,7 +13,11 @@ const char* const kUsage =
     "\n"
     "  --db FILE          stand-in database (default data/demo.db; the demo database is\n"
     "                     created there when the file does not exist)\n"
-    "  --user NAME        database user of the session (default KORVA)\n"
+    "  --odbc TEXT        an ODBC connection string instead of --db: the host connects through\n"
+    "                     the ODBC driver manager and hands the plug-in that connection, as the\n"
+    "                     ERP does at a site\n"
+    "  --user NAME        database user of the session (default KORVA; over --odbc the\n"
+    "                     stand-in's session logs in as that user)\n"
     "  --company N        company of the session (default 1)\n"
     "  --language N       user-interface language: 1 Portuguese, 2 Spanish, 3 English\n"
     "                     (default 1)\n"
@@ -41,6 +45,7 @@ int integerValue(const std::string& option, const std::string& text) {
 
 HostOptions parseOptions(const std::vector<std::string>& arguments) {
     HostOptions options;
+    bool databaseGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         const auto value = [&]() -> const std::string& {
@@ -50,11 +55,15 @@ HostOptions parseOptions(const std::vector<std::string>& arguments) {
         };
         if (option == "--help" || option == "-h")
             options.help = true;
-        else if (option == "--db")
+        else if (option == "--db") {
             options.database = value();
-        else if (option == "--user")
+            databaseGiven = true;
+        } else if (option == "--odbc")
+            options.odbc = value();
+        else if (option == "--user") {
             options.user = value();
-        else if (option == "--company")
+            options.userGiven = true;
+        } else if (option == "--company")
             options.company = integerValue(option, value());
         else if (option == "--language")
             options.language = integerValue(option, value());
@@ -71,6 +80,8 @@ HostOptions parseOptions(const std::vector<std::string>& arguments) {
         else
             throw std::invalid_argument("unknown option " + option);
     }
+    if (options.odbc && (databaseGiven || options.odbc->empty()))
+        throw std::invalid_argument("give the database with --db or --odbc (one of them)");
     if (options.database.empty())
         throw std::invalid_argument("--db expects a file name");
     if (options.page && !options.screenshot)

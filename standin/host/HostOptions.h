@@ -8,7 +8,9 @@ namespace host {
 
 struct HostOptions {
     std::string database = "data/demo.db";
+    std::optional<std::string> odbc; // --odbc CONNECTION: the database through ODBC instead
     std::string user = "KORVA";
+    bool userGiven = false;
     int company = 1;
     int language = 1;
     bool modal = true;

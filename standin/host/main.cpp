@@ -2,6 +2,7 @@
 // file name, opens the database session and chooses the company, writes the session's parameter
 // rows, hands the session over (DBSync), opens the routing window, then calls LibExit and unloads
 // the plug-in. See --help.
+#include "HostOdbcSession.h"
 #include "HostOptions.h"
 #include "HostSession.h"
 #include "PluginLoader.h"
@@ -63,19 +64,35 @@ void openWindow(const host::Plugin& plugin, const host::HostOptions& options) {
     }
 }
 
+std::vector<std::pair<std::string, std::string>> sessionParameters(const host::HostOptions& options,
+                                                                   const std::string& server) {
+    return {{"SERVER NAME", server},
+            {"USER NAME", options.user},
+            {"DEFAULT COMPANY", std::to_string(options.company)},
+            {"LANGUAGE", std::to_string(options.language)}};
+}
+
 int run(const host::HostOptions& options) {
     const auto pluginFile = host::findPlugin(options.plugin, KORVA_PLUGIN_FILE_NAME);
     // The session outlives the plug-in: it is closed after the plug-in is unloaded.
-    auto database = host::openHostDatabase(options.database, options.user);
-    host::setCompany(database->handle(), options.company);
-    host::writeSessionParameters(
-        database->handle(), {{"SERVER NAME", std::filesystem::absolute(options.database).string()},
-                             {"USER NAME", options.user},
-                             {"DEFAULT COMPANY", std::to_string(options.company)},
-                             {"LANGUAGE", std::to_string(options.language)}});
+    std::unique_ptr<hostdb::HostDatabase> database;
+    std::unique_ptr<korva::db::OdbcConnection> odbc;
+    HostConnection connection{};
+    if (options.odbc) {
+        odbc = host::openOdbcSession(
+            {*options.odbc, options.userGiven ? std::optional(options.user) : std::nullopt,
+             options.company, sessionParameters(options, host::odbcServerName(*options.odbc))});
+        connection = {KORVA_HANDLE_ODBC, odbc->handle()};
+    } else {
+        database = host::openHostDatabase(options.database, options.user);
+        host::setCompany(database->handle(), options.company);
+        host::writeSessionParameters(
+            database->handle(),
+            sessionParameters(options, std::filesystem::absolute(options.database).string()));
+        connection = {KORVA_HANDLE_SQLITE, database->handle()};
+    }
 
     host::Plugin plugin(pluginFile);
-    const HostConnection connection{KORVA_HANDLE_SQLITE, database->handle()};
     plugin.DBSync(nullptr, &connection, nullptr);
     int status = 0;
     try {

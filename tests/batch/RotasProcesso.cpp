@@ -56,14 +56,21 @@ std::string RotasFixture::pasta(int empresa) const {
 }
 
 Execucao RotasFixture::rotas(const std::vector<std::string>& args) const {
-    return executarRotas("--db " + citado(banco_), args);
+    return rotasEm(banco_, args);
 }
 
 Execucao RotasFixture::rotasOdbc(const std::vector<std::string>& args) const {
-    const std::string conexao = std::string("Driver=") + KORVA_SQLITE_ODBC_DRIVER +
-                                ";Database=" + banco_ + ";LoadExt=" + KORVA_STANDIN_EXTENSION +
-                                ";BigInt=1";
-    return executarRotas("--odbc " + citado(conexao), args);
+    return rotasOdbcEm(banco_, args);
+}
+
+Execucao RotasFixture::rotasEm(const std::string& banco,
+                               const std::vector<std::string>& args) const {
+    return executarRotas("--db " + citado(banco), args);
+}
+
+Execucao RotasFixture::rotasOdbcEm(const std::string& banco,
+                                   const std::vector<std::string>& args) const {
+    return executarRotas("--odbc " + citado(korva::test::standinOdbcConnection(banco)), args);
 }
 
 Execucao RotasFixture::executarRotas(const std::string& banco,

@@ -21,6 +21,10 @@ public:
     Execucao rotas(const std::vector<std::string>& args) const;
     // korva-rotas --odbc <the database through unixODBC and the SQLite ODBC driver> args...
     Execucao rotasOdbc(const std::vector<std::string>& args) const;
+    // The same on another database file (e.g. a copy of this one, whose export folders are the
+    // same).
+    Execucao rotasEm(const std::string& banco, const std::vector<std::string>& args) const;
+    Execucao rotasOdbcEm(const std::string& banco, const std::vector<std::string>& args) const;
     // A statement on the database (autocommitted), e.g. to look at what an action left.
     void executar(const std::string& sql) const;
     // The first column of every row of a query, as text.

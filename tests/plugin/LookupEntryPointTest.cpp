@@ -2,6 +2,7 @@
 // created at load, the error dialog handling failures after DBSync, all released by LibExit.
 #include "PluginHarness.h"
 #include "TestSupport.h"
+#include "db/OdbcConnection.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -116,6 +117,44 @@ TEST_F(LookupEntryPointTest, TheHostGetsTheChosenValue) {
     });
     EXPECT_EQ(cancelled.result, 0);
     EXPECT_EQ(cancelled.text, "");
+}
+
+// The host hands over an ODBC connection (unixODBC, the SQLite ODBC driver and the stand-in's
+// runtime extension) to the same database: the lookup returns what it returns over the native
+// handle, text and number columns alike.
+TEST_F(LookupEntryPointTest, OverOdbcTheHostGetsTheSameValue) {
+    if (const auto why = odbcDriverMissing(); !why.empty())
+        GTEST_SKIP() << why;
+    db::OdbcConnection odbc(standinOdbcConnection(host.path()));
+    const HostConnection overOdbc{KORVA_HANDLE_ODBC, odbc.handle()};
+    for (const int column : {3, 2}) {
+        SCOPED_TRACE(column);
+        PesquisaGlobal5Params params = grupos();
+        params.resultField = column;
+        const auto chosen = [&] {
+            return call(&params, 64,
+                        [](QWidget& dialog) { search(dialog, QStringLiteral("suc")); });
+        };
+        plugin->dbSync(host.handle());
+        const LookupCall native = chosen();
+        ASSERT_EQ(native.result, 1);
+        plugin->dbSync(&overOdbc);
+        const LookupCall viaOdbc = chosen();
+        EXPECT_TRUE(viaOdbc.events.messages.isEmpty())
+            << viaOdbc.events.messages.join("\n").toStdString();
+        EXPECT_EQ(viaOdbc.result, 1);
+        EXPECT_EQ(viaOdbc.text, native.text);
+    }
+    // A database error reaches the error dialog in the ERP's wording of its ORA code.
+    const PesquisaGlobal5Params missingTable{
+        "SELECT CODIGO FROM KORVA.NAO_EXISTE", 1, "", KORVA_PG_SINGLE, 1, 1};
+    const LookupCall failed = call(&missingTable, 16, [](QWidget& dialog) { dialog.close(); });
+    EXPECT_EQ(failed.result, -1);
+    ASSERT_EQ(failed.events.messages.size(), 1);
+    EXPECT_TRUE(failed.events.messages.front().startsWith(
+        QString::fromUtf8("Tabela ou visão não encontrada!")))
+        << failed.events.messages.front().toStdString();
+    plugin->dbSync(host.handle()); // the library lets go of the ODBC connection before it closes
 }
 
 TEST_F(LookupEntryPointTest, AValueLongerThanTheBufferIsCutAtACharacterBoundary) {

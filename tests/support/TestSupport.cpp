@@ -81,4 +81,18 @@ std::vector<std::string> DemoDatabase::column(const std::string& sql) const {
     return values;
 }
 
+std::string standinOdbcConnection(const std::string& databasePath) {
+    return std::string("Driver=") + KORVA_SQLITE_ODBC_DRIVER + ";Database=" + databasePath +
+           ";LoadExt=" + KORVA_STANDIN_EXTENSION + ";BigInt=1";
+}
+
+std::string odbcDriverMissing() {
+    const std::string driver = KORVA_SQLITE_ODBC_DRIVER;
+    if (!driver.empty() && fs::exists(driver))
+        return {};
+    return "the SQLite ODBC driver (Debian's libsqliteodbc) is not installed" +
+           (driver.empty() ? std::string() : " at " + driver) +
+           ": the tests over ODBC are skipped; scripts/setup installs it";
+}
+
 } // namespace korva::test

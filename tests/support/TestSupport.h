@@ -27,6 +27,13 @@ private:
 // built once per test program and copied, so each test starts from the same state quickly.
 std::string freshDatabase(const TempDir& dir, bool withDemoData = true);
 
+// The stand-in database at databasePath served through ODBC: unixODBC, the SQLite ODBC driver
+// (named by its path, no system-wide configuration) and the stand-in's runtime extension.
+std::string standinOdbcConnection(const std::string& databasePath);
+// Empty when that driver is installed; otherwise why the tests over ODBC are skipped (a test
+// over ODBC starts with: if (auto why = odbcDriverMissing(); !why.empty()) GTEST_SKIP() << why;).
+std::string odbcDriverMissing();
+
 // A fresh demo database opened as the host opens it.
 class DemoDatabase {
 public:

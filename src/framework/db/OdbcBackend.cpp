@@ -73,7 +73,9 @@ std::optional<bool> transactionEnd(std::string_view sql) {
     return std::nullopt;
 }
 
-std::string dbmsNameOf(SQLHDBC connection) {
+} // namespace
+
+std::string odbcDbmsName(SQLHDBC connection) {
     SQLCHAR name[256] = {};
     SQLSMALLINT length = 0;
     const SQLRETURN rc = SQLGetInfo(connection, SQL_DBMS_NAME, name, sizeof name, &length);
@@ -82,6 +84,8 @@ std::string dbmsNameOf(SQLHDBC connection) {
     checkOdbc(rc, SQL_HANDLE_DBC, connection);
     return reinterpret_cast<const char*>(name);
 }
+
+namespace {
 
 SQLHDBC checkedConnection(void* handle) {
     if (handle == nullptr)
@@ -101,7 +105,7 @@ std::optional<OdbcDialect> dialectForDbms(std::string_view dbmsName) {
 }
 
 OdbcBackend::OdbcBackend(void* connection)
-    : connection_(checkedConnection(connection)), dbmsName_(dbmsNameOf(connection_)) {
+    : connection_(checkedConnection(connection)), dbmsName_(odbcDbmsName(connection_)) {
     const auto dialect = dialectForDbms(dbmsName_);
     if (!dialect)
         throw DatabaseError("Servidor de banco de dados não suportado pela conexão ODBC: " +

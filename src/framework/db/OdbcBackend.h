@@ -25,6 +25,8 @@ namespace korva::db {
 // The dialect for a driver's DBMS name ("Oracle" -> Oracle, "SQLite" -> the stand-in); nullopt
 // for any other server, which the library cannot talk to.
 std::optional<OdbcDialect> dialectForDbms(std::string_view dbmsName);
+// The driver's DBMS name of a connection (SQL_DBMS_NAME). Throws DatabaseError.
+std::string odbcDbmsName(SQLHDBC connection);
 
 class OdbcBackend : public Backend {
 public:

@@ -1,5 +1,6 @@
 #include "OdbcConnection.h"
 
+#include "OdbcBackend.h"
 #include "OdbcHandles.h"
 
 namespace korva::db {
@@ -27,6 +28,16 @@ OdbcConnection::OdbcConnection(const std::string& connectionString) {
         SQLFreeHandle(SQL_HANDLE_ENV, environment_);
         throw;
     }
+}
+
+void OdbcConnection::logIn(const std::string& user) {
+    const std::string server = odbcDbmsName(connection_);
+    if (dialectForDbms(server) != OdbcDialect::Sqlite)
+        throw DatabaseError("O usuário de uma conexão ODBC ao servidor " + server +
+                            " é o da string de conexão (UID); informe-o nela.");
+    OdbcStatement login(connection_, OdbcDialect::Sqlite,
+                        numberedMarkers("SELECT ora_log_in(?1)", {"USUARIO"}));
+    login.execute({{"USUARIO", user}});
 }
 
 OdbcConnection::~OdbcConnection() {

@@ -20,6 +20,12 @@ public:
 
     SQLHDBC handle() const { return connection_; }
 
+    // Makes the session the given database user's. On the stand-in served by a SQLite driver,
+    // which has no users of its own, the runtime extension's login (ora_log_in) does what the
+    // host's login does natively. A real server's user is the connection string's (UID):
+    // asking for another one is refused. Throws DatabaseError.
+    void logIn(const std::string& user);
+
 private:
     SQLHENV environment_ = SQL_NULL_HENV;
     SQLHDBC connection_ = SQL_NULL_HDBC;

@@ -3,9 +3,10 @@
 // connection to the main file it prepares the storage as a native connection does (format check,
 // WAL, busy time-out), installs the Oracle-dialect runtime
 // (session, functions, sequences), registers the host database routines, runs the host's login
-// and adds ora_message(text) (a SQLite message in Oracle's wording) and
+// and adds ora_message(text) (a SQLite message in Oracle's wording),
 // ora_run_block(text, values...), which runs an anonymous block with the stand-in's
-// block runner: the way a block reaches the runner over ODBC.
+// block runner: the way a block reaches the runner over ODBC, and ora_log_in(user), which makes
+// the session that user's, as the host's login does: the SQLite driver takes no user of its own.
 #include <hostdb/HostDatabase.h>
 #include <oracle/Runtime.h>
 #include <oracle/Translator.h>
@@ -88,6 +89,25 @@ void oracleWording(sqlite3_context* context, int, sqlite3_value** argv) {
                         SQLITE_TRANSIENT);
 }
 
+// ora_log_in(user): the session becomes the user's (USER, UID) and the host's login runs again
+// for it (NLS settings, the user's default company). Returns the user's name in upper case.
+void logInAs(sqlite3_context* context, int, sqlite3_value** argv) {
+    try {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        if (text == nullptr || *text == '\0')
+            throw oracle::Error("ORA-01017: invalid username/password; logon denied");
+        sqlite3* db = sqlite3_context_db_handle(context);
+        oracle::install(db, text);
+        hostdb::logIn(db);
+        const std::string& user = oracle::sessionOf(db).user;
+        sqlite3_result_text(context, user.c_str(), static_cast<int>(user.size()), SQLITE_TRANSIENT);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(context);
+    } catch (const std::exception& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
 void dropRunner(void* runner) {
     delete static_cast<BlockRunner*>(runner);
 }
@@ -109,9 +129,14 @@ sqlite3_korvastandin_init(sqlite3* db, char** error, const void* /*api*/) {
                                        nullptr, nullptr, dropRunner);
         if (rc != SQLITE_OK)
             throw oracle::Error(sqlite3_errmsg(db));
-        runner.release(); // the connection owns it now
+        BlockRunner* owned = runner.release(); // the connection owns it now
+        // The blocks and the runtime's statements stay prepared while the driver keeps the
+        // connection, and are finalized when it closes it.
+        oracle::keepStatementsUntilClose(db, [owned] { owned->blocks.clear(); });
         if (sqlite3_create_function_v2(db, "ora_message", 1, SQLITE_UTF8, nullptr, oracleWording,
-                                       nullptr, nullptr, nullptr) != SQLITE_OK)
+                                       nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_create_function_v2(db, "ora_log_in", 1, SQLITE_UTF8, nullptr, logInAs, nullptr,
+                                       nullptr, nullptr) != SQLITE_OK)
             throw oracle::Error(sqlite3_errmsg(db));
     } catch (const std::exception& e) {
         if (error != nullptr)

@@ -89,6 +89,13 @@ sqlite3_stmt* keptStatement(sqlite3* db, const std::string& sql) {
     return state ? state->keptStatement(sql) : nullptr;
 }
 
+void keepStatementsUntilClose(sqlite3* db, std::function<void()> onClose) {
+    detail::ConnectionState* state = detail::findState(db);
+    if (state == nullptr)
+        throw Error("keepStatementsUntilClose: the runtime is not installed on the connection");
+    state->finalizeOnClose(std::move(onClose));
+}
+
 void openStorage(sqlite3* db, const std::string& path) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);

@@ -117,8 +117,13 @@ void registerFunctions(ConnectionState& state) {
     detail::registerAggregates(state);
 }
 
-// Notes what kind of writing statement runs, for the wording of foreign key errors.
+// Notes what kind of writing statement runs, for the wording of foreign key errors; and lets a
+// connection that is being closed finalize the statements it keeps.
 int traceStatement(unsigned type, void* context, void* statement, void*) {
+    if (type == SQLITE_TRACE_CLOSE) {
+        static_cast<ConnectionState*>(context)->closing();
+        return 0;
+    }
     if (type != SQLITE_TRACE_STMT)
         return 0;
     auto* s = static_cast<sqlite3_stmt*>(statement);
@@ -165,7 +170,7 @@ void install(sqlite3* db, const std::string& user) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         registerFunctions(*state);
-        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traceStatement, state);
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_CLOSE, traceStatement, state);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +72,24 @@ public:
     void keepStatements() { keepStatements_ = true; }
     // Finalizes the kept statements, so that the connection can close.
     void finalizeStatements();
+    // For a connection another program closes (keepStatementsUntilClose()): statements are kept
+    // and, when that program closes it, onClose runs and they are finalized (closing()).
+    void finalizeOnClose(std::function<void()> onClose) {
+        keepStatements_ = true;
+        onClose_ = std::move(onClose);
+        finalizeOnClose_ = true;
+    }
+    // The connection is being closed (SQLITE_TRACE_CLOSE, before SQLite looks for unfinalized
+    // statements). From here on statements are no longer kept.
+    void closing() {
+        if (!finalizeOnClose_)
+            return;
+        finalizeOnClose_ = false;
+        keepStatements_ = false;
+        if (onClose_)
+            onClose_();
+        finalizeStatements();
+    }
 
     // The sequence counters of this connection's database, opened on first use.
     SequenceCounter& sequenceCounter();
@@ -95,6 +114,8 @@ private:
     sqlite3* db_;
     Session session_;
     bool keepStatements_ = false;
+    bool finalizeOnClose_ = false;
+    std::function<void()> onClose_;
     bool lastWriteWasDelete_ = false;
     std::unordered_map<const char*, StatementHandle> statements_;
     std::unordered_map<std::string, StatementHandle> textStatements_;

@@ -6,13 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 namespace korva::db::test {
 namespace {
 
-std::string standinConnectionString(const std::string& databasePath) {
-    return std::string("Driver=") + KORVA_SQLITE_ODBC_DRIVER + ";Database=" + databasePath +
-           ";LoadExt=" + KORVA_STANDIN_EXTENSION + ";BigInt=1";
-}
+using korva::test::odbcDriverMissing;
+using korva::test::standinOdbcConnection;
 
 TEST(OdbcDialect, ByDbmsName) {
     EXPECT_EQ(dialectForDbms("Oracle"), OdbcDialect::Oracle);
@@ -35,10 +36,14 @@ TEST(OdbcMarkersTest, NamesBecomePositionsOutsideLiteralsAndComments) {
 
 class OdbcStandinTest : public ::testing::Test {
 protected:
-    OdbcStandinTest() {
+    void SetUp() override {
+        if (const auto why = odbcDriverMissing(); !why.empty())
+            GTEST_SKIP() << why;
         demo.exec(kItemTable);
-        database.attach(HandleKind::Odbc, connection.handle());
+        connection.emplace(standinOdbcConnection(demo.path()));
+        database.attach(HandleKind::Odbc, connection->handle());
     }
+    void TearDown() override { database.detach(); }
 
     Variant scalar(const std::string& sql) {
         Query query(database, sql);
@@ -47,7 +52,7 @@ protected:
     }
 
     korva::test::DemoDatabase demo{false};
-    OdbcConnection connection{standinConnectionString(demo.path())};
+    std::optional<OdbcConnection> connection;
     Database database;
 };
 
@@ -193,6 +198,69 @@ TEST_F(OdbcStandinTest, TheInListIsTheSessionsOwn) {
     EXPECT_EQ(scalar("SELECT SUM(NUMERO) S FROM KORVA.CLAUSULA_IN WHERE CHAVE = 5"),
               Variant(std::int64_t{30}));
     EXPECT_EQ(demo.column("SELECT count(*) FROM KORVA.CLAUSULA_IN"), std::vector<std::string>{"0"});
+}
+
+// The SQLite driver has no users: the extension's login makes the session the asked user's, as
+// the host's login does on a native connection (USER, UID, the user's default company).
+TEST(OdbcStandinLogin, TheSessionLogsInAsTheAskedUser) {
+    if (const auto why = odbcDriverMissing(); !why.empty())
+        GTEST_SKIP() << why;
+    korva::test::DemoDatabase demo;
+    OdbcConnection connection{standinOdbcConnection(demo.path())};
+    Database database;
+    database.attach(HandleKind::Odbc, connection.handle());
+    const auto scalar = [&](const std::string& sql) {
+        Query query(database, sql);
+        query.open();
+        return query.field(0).value();
+    };
+    const Variant korvaUid = scalar("SELECT UID FROM DUAL");
+    connection.logIn("logistica");
+    EXPECT_EQ(scalar("SELECT USER \"USER\" FROM DUAL"), Variant("LOGISTICA"));
+    EXPECT_NE(scalar("SELECT UID FROM DUAL"), korvaUid);
+    EXPECT_EQ(scalar("SELECT KORVA.PKG_KORVA.Get_Empresa EMPRESA FROM DUAL"),
+              Variant(std::int64_t{5}));
+    EXPECT_EQ(scalar("SELECT KORVA.PERMISSAO_EMPRESA(3) P FROM DUAL"), Variant(std::int64_t{1}));
+    EXPECT_EQ(scalar("SELECT KORVA.PERMISSAO_EMPRESA(1) P FROM DUAL"), Variant(std::int64_t{0}));
+
+    EXPECT_THROW(connection.logIn(""), DatabaseError);
+    EXPECT_EQ(scalar("SELECT USER \"USER\" FROM DUAL"), Variant("LOGISTICA"));
+    database.detach();
+}
+
+// The extension keeps its statements prepared while the driver keeps the connection and lets
+// them go when the driver closes it: the connection really closes, as a native one does — its
+// log folded into the file and the sequence values it reserved and did not use given back.
+TEST(OdbcStandinClose, TheDriversConnectionReallyCloses) {
+    if (const auto why = odbcDriverMissing(); !why.empty())
+        GTEST_SKIP() << why;
+    const korva::test::TempDir dir;
+    const std::string path = korva::test::freshDatabase(dir);
+    const char* const next = "SELECT KORVA_VEN.SQ_ROMANEIO.NEXTVAL N FROM DUAL";
+    const auto nextValue = [&](Database& database) {
+        for (int i = 0; i < 2; ++i) { // the same statements used again
+            Query block(database, "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:E); END;");
+            block.setInteger("E", 3);
+            block.execSql();
+        }
+        Query query(database, next);
+        query.open();
+        return query.field(0).asInteger();
+    };
+    std::int64_t overOdbc = 0;
+    {
+        OdbcConnection connection(standinOdbcConnection(path));
+        Database database;
+        database.attach(HandleKind::Odbc, connection.handle());
+        overOdbc = nextValue(database);
+        database.detach();
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    hostdb::HostDatabase native(path);
+    Database database;
+    database.attach(HandleKind::Sqlite, native.handle());
+    EXPECT_EQ(nextValue(database), overOdbc + 1);
+    database.detach();
 }
 
 TEST_F(OdbcStandinTest, EachTextIsPreparedOnce) {

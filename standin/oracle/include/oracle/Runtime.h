@@ -173,6 +173,13 @@ std::string routineFunctionName(std::string_view qualifiedName);
 // prepares its own (and reports the error). The caller resets it after use.
 sqlite3_stmt* keptStatement(sqlite3* db, const std::string& sql);
 
+// For a connection that another program opened and closes (an ODBC driver of SQLite that loads
+// the stand-in as an extension): the runtime's and the routines' statements are prepared once and
+// kept; when that program closes the connection, onClose runs and they are finalized before
+// SQLite looks for unfinalized statements (SQLITE_TRACE_CLOSE), so the connection really closes
+// (its log folded, its unused sequence values given back). Needs install() first.
+void keepStatementsUntilClose(sqlite3* db, std::function<void()> onClose = {});
+
 // The last error of the connection in Oracle's wording: constraint failures become ORA-00001
 // (unique), ORA-01400 (NOT NULL), ORA-02291/ORA-02292 (foreign key); missing tables ORA-00942;
 // messages already starting with "ORA-" pass unchanged.
