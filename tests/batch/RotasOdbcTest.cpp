@@ -132,14 +132,23 @@ TEST_F(RotasOdbcImportacao, PathFindAndRoadnetGiveTheSameLoadsAsOverTheNativeHan
     }
 }
 
-// An import refused for its inconsistencies (every order of the file is in a load already)
-// leaves every table as it was.
+// A refused import leaves every table as it was: the same file refused by its bytes, then the
+// same routes refused for their inconsistencies (every order of the file is in a load already).
 TEST_F(RotasOdbcImportacao, ARefusedImportLeavesNothing) {
     prepararRetorno(3, korva::planner::LayoutPlanejador::PathFind);
     const std::vector<std::string> importar{"--company", "3", "retorno", retorno(3)};
     const auto primeira = f.rotasOdbc(importar);
     ASSERT_EQ(primeira.codigo, 0) << primeira.erros;
-    const auto antes = Banco(f.banco()).conteudo();
+    auto antes = Banco(f.banco()).conteudo();
+    // The same file again is refused by its bytes before anything is written.
+    const auto repetida = f.rotasOdbc(importar);
+    EXPECT_EQ(repetida.codigo, 1);
+    EXPECT_NE(repetida.erros.find("Este arquivo já foi importado no retorno"), std::string::npos)
+        << repetida.erros;
+    esperarIguais(Banco(f.banco()).conteudo(), antes);
+    // Without the file's hash on record, the order checks refuse the same routes.
+    Banco(f.banco()).executar("UPDATE \"KORVA_VEN.RETORNO_ROTEIRIZADOR\" SET HASH_ARQUIVO = NULL");
+    antes = Banco(f.banco()).conteudo();
     const auto recusada = f.rotasOdbc(importar);
     EXPECT_EQ(recusada.codigo, 1);
     EXPECT_NE(recusada.erros.find("error: Os pedidos listados não foram importados, existe(m) "
