@@ -1,5 +1,6 @@
 // Oracle date format models for TO_CHAR and TO_DATE.
 #include "Formats.h"
+#include "Utf8.h"
 
 #include "Values.h"
 
@@ -128,13 +129,6 @@ std::vector<Token> tokenize(std::string_view model) {
             fail("ORA-01821: date format not recognized");
     }
     return tokens;
-}
-
-std::string upperCase(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
 }
 
 std::string withCase(std::string_view name, Case letterCase) {

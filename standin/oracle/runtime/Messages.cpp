@@ -1,6 +1,7 @@
 // SQLite's error messages in Oracle's wording, so that the host's error handling (which reads
 // ORA- codes) sees what Oracle would have said.
 #include "State.h"
+#include "Utf8.h"
 #include "oracle/Runtime.h"
 
 #include <sqlite3.h>
@@ -15,12 +16,7 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-std::string upperCase(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
-}
+using detail::upperCase;
 
 // The schema of a table as SQLite names it in a message: "KORVA_VEN.PEDIDO" is stored under
 // its schema-qualified name; "" for the main file's own tables.

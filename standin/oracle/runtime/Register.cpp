@@ -1,6 +1,7 @@
 // install(): the dictionary tables, the session and every ora_ function of a connection.
 #include "Aggregates.h"
 #include "State.h"
+#include "Utf8.h"
 #include "Values.h"
 #include "oracle/Runtime.h"
 
@@ -137,12 +138,7 @@ int traceStatement(unsigned type, void* context, void* statement, void*) {
     return 0;
 }
 
-std::string upperCase(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
-}
+using detail::upperCase;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Host database routines as SQL functions: positional and named ("=>NAME", value) arguments
 // mapped to the declared parameters, the body's exceptions failing the statement.
 #include "State.h"
+#include "Utf8.h"
 #include "Values.h"
 #include "oracle/Runtime.h"
 
@@ -18,12 +19,7 @@ struct Routine {
     RoutineBody body;
 };
 
-std::string upperCase(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
-}
+using detail::upperCase;
 
 [[noreturn]] void wrongArguments(const Routine& routine) {
     throw Error("ORA-06550: line 1, column 7:\nPLS-00306: wrong number or types of arguments in "

@@ -3,6 +3,7 @@
 // "KORVA_VEN.PEDIDO" of that file. SQL written with schema-qualified names (the translator's
 // output, the host routines, the set-up scripts) is mapped to those names when it is prepared.
 #include "State.h"
+#include "Utf8.h"
 #include "oracle/Runtime.h"
 
 #include <algorithm>
@@ -82,12 +83,7 @@ std::vector<Token> tokenize(std::string_view sql) {
     return tokens;
 }
 
-std::string upperCase(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
-}
+using detail::upperCase;
 
 bool isSchema(const Token& token) {
     if (token.kind != TokenKind::Identifier)

@@ -1,6 +1,8 @@
 // UTF-8 decoding and encoding for the character-counting text functions.
 #include "Utf8.h"
 
+#include <cctype>
+
 namespace oracle::detail {
 
 std::u32string decode(std::string_view text) {
@@ -81,6 +83,13 @@ char32_t toLower(char32_t c) {
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
         return c + 32;
     return c;
+}
+
+std::string upperCase(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return result;
 }
 
 } // namespace oracle::detail

@@ -14,4 +14,7 @@ std::size_t characterCount(std::string_view text);
 char32_t toUpper(char32_t c);
 char32_t toLower(char32_t c);
 
+// The text with its ASCII letters in upper case (names, keywords, format models).
+std::string upperCase(std::string_view text);
+
 } // namespace oracle::detail

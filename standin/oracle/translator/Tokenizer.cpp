@@ -1,6 +1,7 @@
 #include "Tokenizer.h"
 
 #include "Errors.h"
+#include "SqlText.h"
 
 #include <cctype>
 
@@ -17,14 +18,6 @@ bool isIdentifierPart(char c) {
 
 bool isDigit(char c) {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string upper(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return result;
 }
 
 class Scanner {
@@ -99,7 +92,7 @@ private:
                 advance();
             }
             token.kind = TokenKind::Identifier;
-            token.text = upper(source_.substr(start, offset_ - start));
+            token.text = upperCase(source_.substr(start, offset_ - start));
         } else if (c == '"') {
             advance();
             const std::size_t start = offset_;
@@ -126,7 +119,7 @@ private:
                 advance();
             }
             token.kind = TokenKind::Parameter;
-            token.text = upper(source_.substr(start, offset_ - start));
+            token.text = upperCase(source_.substr(start, offset_ - start));
         } else {
             scanSymbol(token);
         }
