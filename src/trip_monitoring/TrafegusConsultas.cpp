@@ -201,8 +201,20 @@ nlohmann::ordered_json conhecimentos(db::Query& ctes, db::Query& notas, int empr
     return lista;
 }
 
-// A delivery place's members ("cida_descricao_ibge" is the IBGE code).
-nlohmann::ordered_json local(const db::Query& query) {
+// The columns a place's city, state and coordinates come from: the delivery places' query and
+// the origin's query name them differently.
+struct ColunasLocal {
+    const char* cidade;
+    const char* estado;
+    const char* latitude;
+    const char* longitude;
+};
+// A delivery place: "cida_descricao_ibge" is the IBGE code.
+constexpr ColunasLocal kColunasEntrega{"CODIGO_MUNICIPIO_IBGE", "ESTADO", "LATITUDE", "LONGITUDE"};
+constexpr ColunasLocal kColunasOrigem{"cidade", "uf", "refe_latitude", "refe_longitude"};
+
+// A place's members.
+nlohmann::ordered_json local(const db::Query& query, const ColunasLocal& colunas) {
     nlohmann::ordered_json objeto;
     objeto["vloc_descricao"] = texto(query, "NOME_FANTASIA");
     objeto["logradouro"] = texto(query, "ENDERECO");
@@ -210,11 +222,11 @@ nlohmann::ordered_json local(const db::Query& query) {
     objeto["cep"] = texto(query, "CEP");
     objeto["numero"] = texto(query, "NUMERO");
     objeto["bairro"] = texto(query, "BAIRRO");
-    objeto["cida_descricao_ibge"] = texto(query, "CODIGO_MUNICIPIO_IBGE");
-    objeto["sigla_estado"] = texto(query, "ESTADO");
+    objeto["cida_descricao_ibge"] = texto(query, colunas.cidade);
+    objeto["sigla_estado"] = texto(query, colunas.estado);
     objeto["pais"] = "";
-    objeto["refe_latitude"] = texto(query, "LATITUDE");
-    objeto["refe_longitude"] = texto(query, "LONGITUDE");
+    objeto["refe_latitude"] = texto(query, colunas.latitude);
+    objeto["refe_longitude"] = texto(query, colunas.longitude);
     return objeto;
 }
 
@@ -267,24 +279,13 @@ nlohmann::ordered_json documentoViagem(db::Database& database, int empresa, doub
         linha["coordenadas"] = polyline;
 
         nlohmann::ordered_json partida;
-        if (!origem.eof()) {
-            partida["vloc_descricao"] = texto(origem, "nome_fantasia");
-            partida["logradouro"] = texto(origem, "endereco");
-            partida["complemento"] = "";
-            partida["cep"] = texto(origem, "cep");
-            partida["numero"] = texto(origem, "numero");
-            partida["bairro"] = texto(origem, "bairro");
-            partida["cida_descricao_ibge"] = texto(origem, "cidade");
-            partida["sigla_estado"] = texto(origem, "uf");
-            partida["pais"] = "";
-            partida["refe_latitude"] = texto(origem, "refe_latitude");
-            partida["refe_longitude"] = texto(origem, "refe_longitude");
-        }
+        if (!origem.eof())
+            partida = local(origem, kColunasOrigem);
         linha["origem"] = std::move(partida);
 
         nlohmann::ordered_json lista = nlohmann::ordered_json::array();
         for (locais.first(); !locais.eof(); locais.next()) {
-            nlohmann::ordered_json entrega = local(locais);
+            nlohmann::ordered_json entrega = local(locais, kColunasEntrega);
             vincula(ctes, empresa, romaneio);
             ctes.setFloat("CODIGO_CLIENTE", locais.fieldByName("CODIGO_CLIENTE").asFloat());
             ctes.open();
@@ -297,7 +298,7 @@ nlohmann::ordered_json documentoViagem(db::Database& database, int empresa, doub
         nlohmann::ordered_json destino;
         if (!ultima.eof()) {
             ultima.first();
-            destino = local(ultima);
+            destino = local(ultima, kColunasEntrega);
             vincula(cteUltima, empresa, romaneio);
             cteUltima.open();
             if (!cteUltima.eof())
