@@ -31,6 +31,43 @@ std::string systemReason(int error) {
     return MensagemSistema(error);
 }
 
+// A control character of the record text (TextoRegistro's): written as a blank.
+bool isRecordControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+// Appends the text as toWindows1252(TextoRegistro(text)) gives it, in one pass: runs of printable
+// ASCII are copied as they stand, a control character becomes a blank, a character outside the
+// code page and an invalid byte become '?'.
+void appendRecordBytes(std::string& out, std::string_view utf8) {
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        std::size_t run = pos;
+        while (run < utf8.size()) {
+            const auto byte = static_cast<unsigned char>(utf8[run]);
+            if (byte < 0x20 || byte >= 0x7F)
+                break;
+            ++run;
+        }
+        out.append(utf8.data() + pos, run - pos);
+        pos = run;
+        if (pos == utf8.size())
+            break;
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            out += ' ';
+            ++pos;
+            continue;
+        }
+        const auto c = utf8::next(utf8, pos);
+        if (c && isRecordControl(*c)) {
+            out += ' ';
+            continue;
+        }
+        const auto byte = c ? encode(*c) : std::nullopt;
+        out += byte ? static_cast<char>(*byte) : '?';
+    }
+}
+
 } // namespace
 
 std::string toWindows1252(std::string_view utf8) {
@@ -83,13 +120,16 @@ void ExportFileWriter::writeBytes(std::string_view bytes) {
 }
 
 void ExportFileWriter::write(std::string_view utf8) {
-    writeBytes(toWindows1252(TextoRegistro(utf8)));
+    buffer_.clear();
+    appendRecordBytes(buffer_, utf8);
+    writeBytes(buffer_);
 }
 
 void ExportFileWriter::writeLine(std::string_view utf8) {
-    std::string bytes = toWindows1252(TextoRegistro(utf8));
-    bytes += "\r\n";
-    writeBytes(bytes);
+    buffer_.clear();
+    appendRecordBytes(buffer_, utf8);
+    buffer_ += "\r\n";
+    writeBytes(buffer_);
 }
 
 void ExportFileWriter::close() {

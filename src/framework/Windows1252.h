@@ -45,6 +45,7 @@ private:
 
     std::filesystem::path path_;
     std::unique_ptr<std::FILE, Closer> file_;
+    std::string buffer_; // the encoded line, reused from line to line
 };
 
 } // namespace korva

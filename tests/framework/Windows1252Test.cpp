@@ -5,8 +5,11 @@
 #include <TestSupport.h>
 #include <gtest/gtest.h>
 
+#include "TextRoutines.h"
+
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace korva {
 namespace {
@@ -91,6 +94,42 @@ TEST_F(ExportFileWriterTest, LinesInWindows1252WithCrLf) {
     }
     EXPECT_EQ(readAll(path),
               "01S" + bytes({0xC3}) + "O PAULO   \r\n" + bytes({0x80}) + "x\r\n?\r\n");
+}
+
+// The writer encodes a line in one pass; it must give exactly what the record text routine and
+// the code page conversion give one after the other, for any bytes: controls (ASCII, C1, line
+// and paragraph separators), characters outside the code page, invalid and truncated sequences.
+TEST_F(ExportFileWriterTest, EncodesLikeTheRecordTextThenTheCodePage) {
+    std::vector<std::string> lines = {
+        "plain ASCII 123;|",
+        "tab\there\r\nnew line\x7F del",
+        "S\xC3\x83O PAULO \xE2\x82\xAC \xC2\x85 \xE2\x80\xA8 \xE2\x80\xA9 \xE4\xB8\xAD",
+        "\xE2\xC2\x85 \xE2\x82 \xC3 \x80 \xFF \xED\xA0\x80 \xF0\x9F\x98\x80 \xC0\xAF",
+        "",
+    };
+    // Random lines over a small alphabet of bytes that form and break sequences.
+    const std::string alphabet =
+        "aZ0 ;\t\r\n\x7F\x80\x85\x9F\xA0\xA8\xBF\xC2\xC3\xE2\xED\xF0\xF4\xFF\x82\xAC";
+    std::mt19937 random(17);
+    for (int i = 0; i < 2000; ++i) {
+        std::string line;
+        const int size = static_cast<int>(random() % 12);
+        for (int k = 0; k < size; ++k)
+            line += alphabet[random() % alphabet.size()];
+        lines.push_back(line);
+    }
+    std::string expected;
+    {
+        ExportFileWriter writer(path);
+        for (const auto& line : lines) {
+            writer.writeLine(line);
+            writer.write(line);
+            expected +=
+                toWindows1252(TextoRegistro(line)) + "\r\n" + toWindows1252(TextoRegistro(line));
+        }
+        writer.close();
+    }
+    EXPECT_EQ(readAll(path), expected);
 }
 
 TEST_F(ExportFileWriterTest, DestructorClosesAndKeepsWhatWasWritten) {
