@@ -80,10 +80,25 @@ std::string DateTime::iso() const {
         c.millisecond = 0;
         c = DateTime::fromCivil({c.year, c.month, c.day, c.hour, c.minute, c.second + 1}).civil();
     }
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day,
-                  c.hour, c.minute, c.second);
-    return buffer;
+    if (c.year < 0 || c.year > 9999) { // outside the four digits of the usual form
+        char buffer[48];
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month,
+                      c.day, c.hour, c.minute, c.second);
+        return buffer;
+    }
+    // Bound for every date value sent to the database: written digit by digit.
+    std::string text = "0000-00-00 00:00:00";
+    const auto put = [&text](std::size_t end, int value, int digits) {
+        for (int i = 0; i < digits; ++i, value /= 10)
+            text[end - static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+    };
+    put(3, c.year, 4);
+    put(6, c.month, 2);
+    put(9, c.day, 2);
+    put(12, c.hour, 2);
+    put(15, c.minute, 2);
+    put(18, c.second, 2);
+    return text;
 }
 
 DateTime DateTime::date() const {

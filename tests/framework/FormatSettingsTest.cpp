@@ -287,6 +287,28 @@ TEST(FormatDateTime, SeparatorsComeFromTheSettings) {
     EXPECT_EQ(dateTimeToStr(kMorning, s), "2026-02-03 08.05.09");
 }
 
+// The form every date is bound in: four-digit year, zero-padded fields, rounded to the second.
+TEST(DateTimeIso, DatabaseFormOfDates) {
+    const struct {
+        CivilDateTime civil;
+        const char* iso;
+    } cases[] = {
+        {{2026, 12, 15, 9, 5, 7}, "2026-12-15 09:05:07"},
+        {{1899, 12, 30}, "1899-12-30 00:00:00"},
+        {{1, 1, 1}, "0001-01-01 00:00:00"},
+        {{9999, 12, 31, 23, 59, 59}, "9999-12-31 23:59:59"},
+        {{2024, 2, 29, 12, 0, 0, 499}, "2024-02-29 12:00:00"},
+        {{2026, 12, 31, 23, 59, 59, 500}, "2027-01-01 00:00:00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DateTime::fromCivil(c.civil).iso(), c.iso) << c.iso;
+    for (const auto& c : cases) {
+        if (c.civil.millisecond == 0) {
+            EXPECT_EQ(DateTime::fromIso(c.iso)->iso(), c.iso);
+        }
+    }
+}
+
 TEST(DateToStr, ShortDateAndTimeOnlyWhenNotMidnight) {
     EXPECT_EQ(dateToStr(kEvening), "13/12/2026");
     EXPECT_EQ(dateTimeToStr(kEvening), "13/12/2026 23:45:10");
