@@ -58,7 +58,11 @@ void EscritaRemessa::falha(const std::exception& error) {
 }
 
 std::string CampoFixo(const db::Query& query, const char* campo, char tipo, int largura) {
-    return FormataCampo(query.fieldByName(campo).asString(), tipo, largura);
+    const db::Field field = query.fieldByName(campo);
+    const Variant& valor = field.value();
+    if (valor.type() == Variant::Type::String) // text as it stands, without a copy
+        return FormataCampo(valor.get<std::string>(), tipo, largura);
+    return FormataCampo(field.asString(), tipo, largura);
 }
 
 std::string CampoDelimitado(const db::Query& query, const char* campo) {

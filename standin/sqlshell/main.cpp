@@ -76,10 +76,10 @@ int run(const std::string& path, const std::string& user, const std::string& sta
     database.attach(korva::db::HandleKind::Sqlite, host.handle());
     korva::db::Statement& prepared = database.backend().prepare(statement);
     const korva::db::ResultSet result = prepared.execute({});
-    if (!result.columns.empty()) {
+    if (!result.columns().empty()) {
         std::ostringstream out;
-        for (size_t i = 0; i < result.columns.size(); ++i)
-            out << (i ? "\t" : "") << result.columns[i].name;
+        for (size_t i = 0; i < result.columns().size(); ++i)
+            out << (i ? "\t" : "") << result.columns()[i].name;
         out << '\n';
         for (const auto& row : result.rows) {
             for (size_t i = 0; i < row.size(); ++i)

@@ -21,9 +21,29 @@ struct Column {
     bool isDate = false; // declared DATE, or values in the database's date form
 };
 
-struct ResultSet {
-    std::vector<Column> columns;
+// The column descriptions are the statement's own, shared by every execution; an execution that
+// finds a date in a column not described as one gets its own copy with that column marked.
+class ResultSet {
+public:
+    const std::vector<Column>& columns() const {
+        static const std::vector<Column> none;
+        return columns_ ? *columns_ : none;
+    }
+    void setColumns(std::shared_ptr<const std::vector<Column>> columns) {
+        columns_ = std::move(columns);
+    }
+    void markDate(std::size_t column) {
+        if ((*columns_)[column].isDate)
+            return;
+        auto own = std::make_shared<std::vector<Column>>(*columns_);
+        (*own)[column].isDate = true;
+        columns_ = std::move(own);
+    }
+
     std::vector<std::vector<Variant>> rows; // Int64, Double, String, Date, Blob or Null
+
+private:
+    std::shared_ptr<const std::vector<Column>> columns_;
 };
 
 // One prepared statement, reused for every execution of the same SQL text.

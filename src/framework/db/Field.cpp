@@ -23,7 +23,7 @@ std::int64_t roundToInteger(double value) {
 } // namespace
 
 const std::string& Field::name() const {
-    return query_.result_.columns[column_].name;
+    return query_.result_.columns()[column_].name;
 }
 
 const Variant& Field::value() const {
@@ -39,7 +39,7 @@ bool Field::isNull() const {
 }
 
 bool Field::isDate() const {
-    return query_.result_.columns[column_].isDate;
+    return query_.result_.columns()[column_].isDate;
 }
 
 std::string Field::asString() const {

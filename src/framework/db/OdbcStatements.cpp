@@ -125,7 +125,7 @@ void OdbcStatement::bind(std::size_t position, const Variant& value) {
 void OdbcStatement::describe() {
     SQLSMALLINT count = 0;
     statement_.check(SQLNumResultCols(statement_.get(), &count));
-    columns_.clear();
+    std::vector<Column> columns;
     readAs_.clear();
     for (SQLSMALLINT i = 1; i <= count; ++i) {
         SQLCHAR name[256] = {};
@@ -165,9 +165,10 @@ void OdbcStatement::describe() {
                 readAs = readAsDeclared(static_cast<SQLUSMALLINT>(i));
             break;
         }
-        columns_.push_back({reinterpret_cast<const char*>(name), readAs == ReadAs::Date});
+        columns.push_back({reinterpret_cast<const char*>(name), readAs == ReadAs::Date});
         readAs_.push_back(readAs);
     }
+    columns_ = std::make_shared<const std::vector<Column>>(std::move(columns));
     described_ = true;
 }
 
@@ -280,9 +281,10 @@ ResultSet OdbcStatement::run(const std::vector<std::pair<std::string, Variant>>&
         describe();
 
     ResultSet result;
-    result.columns = columns_;
+    result.setColumns(columns_);
     rowsAffected_ = 0;
-    if (columns_.empty()) {
+    const std::size_t count = columns_->size();
+    if (count == 0) {
         SQLLEN count = 0;
         statement_.check(SQLRowCount(s, &count));
         rowsAffected_ = count < 0 ? 0 : count;
@@ -294,11 +296,11 @@ ResultSet OdbcStatement::run(const std::vector<std::pair<std::string, Variant>>&
             break;
         statement_.check(rc);
         auto& row = result.rows.emplace_back();
-        row.reserve(columns_.size());
-        for (std::size_t c = 0; c < columns_.size(); ++c) {
+        row.reserve(count);
+        for (std::size_t c = 0; c < count; ++c) {
             row.push_back(read(static_cast<SQLUSMALLINT>(c + 1), readAs_[c]));
             if (row.back().type() == Variant::Type::Date)
-                result.columns[c].isDate = true;
+                result.markDate(c);
         }
     }
     return result;

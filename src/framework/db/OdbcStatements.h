@@ -47,7 +47,7 @@ private:
     OdbcMarkers markers_;
     std::vector<Buffer> buffers_;
     bool described_ = false;
-    std::vector<Column> columns_;
+    std::shared_ptr<const std::vector<Column>> columns_; // set by describe()
     std::vector<ReadAs> readAs_;
     long long rowsAffected_ = 0;
     const Wording* wording_ = nullptr;

@@ -68,7 +68,7 @@ void Query::open() {
     database_.checkTransaction();
     Statement& prepared = statement();
     ResultSet result = prepared.execute(params_);
-    if (result.columns.empty())
+    if (result.columns().empty())
         throw DatabaseError("A instrução não retorna um conjunto de registros");
     result_ = std::move(result);
     rowsAffected_ = 0;
@@ -88,7 +88,7 @@ void Query::execSql() {
 
 void Query::close() {
     active_ = false;
-    result_.columns.clear();
+    result_.setColumns(nullptr);
     result_.rows.clear();
     row_ = -1;
     bof_ = eof_ = true;
@@ -183,7 +183,7 @@ bool Query::locate(const std::string& fieldName, const Variant& value) {
 }
 
 int Query::fieldCount() const {
-    return static_cast<int>(result_.columns.size());
+    return static_cast<int>(result_.columns().size());
 }
 
 Field Query::field(int column) const {
@@ -199,9 +199,16 @@ Field Query::fieldByName(std::string_view name) const {
 }
 
 std::optional<int> Query::findField(std::string_view name) const {
-    for (size_t i = 0; i < result_.columns.size(); ++i)
-        if (equalsIgnoreCase(result_.columns[i].name, name))
+    // Fields are looked up by name for every value read: most columns are told apart by their
+    // length and first letter before the whole name is compared.
+    const auto folded = [](char c) { return static_cast<char>(c & ~0x20); };
+    for (size_t i = 0; i < result_.columns().size(); ++i) {
+        const std::string& column = result_.columns()[i].name;
+        if (column.size() != name.size() || (!name.empty() && folded(column[0]) != folded(name[0])))
+            continue;
+        if (equalsIgnoreCase(column, name))
             return static_cast<int>(i);
+    }
     return std::nullopt;
 }
 
@@ -228,11 +235,11 @@ void Query::appendLocal(const std::vector<std::pair<std::string, Variant>>& valu
     if (!active_)
         throw DatabaseError(
             "Não é possível executar esta operação em um conjunto de dados fechado");
-    std::vector<Variant> row(result_.columns.size());
+    std::vector<Variant> row(result_.columns().size());
     for (const auto& [name, value] : values) {
         bool found = false;
-        for (std::size_t column = 0; column < result_.columns.size(); ++column)
-            if (equalsIgnoreCase(result_.columns[column].name, name)) {
+        for (std::size_t column = 0; column < result_.columns().size(); ++column)
+            if (equalsIgnoreCase(result_.columns()[column].name, name)) {
                 row[column] = value;
                 found = true;
             }

@@ -80,7 +80,7 @@ public:
     Field field(int column) const;
     Field fieldByName(std::string_view name) const; // throws DatabaseError when missing
     std::optional<int> findField(std::string_view name) const;
-    const std::vector<Column>& columns() const { return result_.columns; }
+    const std::vector<Column>& columns() const { return result_.columns(); }
     // The cached value of a row and column (used by grids and the edit helpers).
     const Variant& value(int row, int column) const;
     // Sets a value in the local cache only (e.g. the selection column); never sent to the database.

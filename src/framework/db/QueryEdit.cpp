@@ -44,8 +44,8 @@ void Query::setField(const std::string& name, const Variant& value) {
     if (editState_ == EditState::Browse)
         throw DatabaseError("O conjunto de dados não está em modo de edição ou inclusão");
     const int column = fieldByName(name).index();
-    if (!isIdentifier(result_.columns[column].name))
-        throw DatabaseError("Campo '" + result_.columns[column].name +
+    if (!isIdentifier(result_.columns()[column].name))
+        throw DatabaseError("Campo '" + result_.columns()[column].name +
                             "' não pode ser gravado em " + updateTable_);
     for (auto& [index, current] : pending_) {
         if (index == column) {
@@ -89,7 +89,7 @@ void Query::postInsert() {
     values.reserve(pending_.size());
     for (const auto& [column, value] : pending_) {
         const std::string parameter = "V" + std::to_string(values.size() + 1);
-        names += (values.empty() ? "" : ", ") + result_.columns[column].name;
+        names += (values.empty() ? "" : ", ") + result_.columns()[column].name;
         placeholders += (values.empty() ? ":" : ", :") + parameter;
         values.emplace_back(parameter, value);
     }
@@ -100,7 +100,7 @@ void Query::postInsert() {
     statement.execute(values);
     rowsAffected_ = statement.rowsAffected();
 
-    std::vector<Variant> row(result_.columns.size());
+    std::vector<Variant> row(result_.columns().size());
     for (const auto& [column, value] : pending_)
         row[column] = value;
     result_.rows.push_back(std::move(row));
@@ -115,7 +115,7 @@ void Query::postUpdate() {
     std::string sql = "UPDATE " + updateTable_ + " SET ";
     for (const auto& [column, value] : pending_) {
         const std::string parameter = "V" + std::to_string(values.size() + 1);
-        sql += (values.empty() ? "" : ", ") + result_.columns[column].name + " = :" + parameter;
+        sql += (values.empty() ? "" : ", ") + result_.columns()[column].name + " = :" + parameter;
         values.emplace_back(parameter, value);
     }
     const auto& current = result_.rows[row_];

@@ -57,13 +57,15 @@ SqlStatement::SqlStatement(sqlite3* db, const std::string& translatedSql,
                            std::vector<std::string> names)
     : db_(db), statement_(prepareSqlite(db, translatedSql)), names_(std::move(names)) {
     const int count = sqlite3_column_count(statement_.get());
-    columns_.reserve(static_cast<size_t>(count));
+    std::vector<Column> columns;
+    columns.reserve(static_cast<size_t>(count));
     expression_.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const char* declared = sqlite3_column_decltype(statement_.get(), i);
-        columns_.push_back({sqlite3_column_name(statement_.get(), i), declaredAsDate(declared)});
+        columns.push_back({sqlite3_column_name(statement_.get(), i), declaredAsDate(declared)});
         expression_.push_back(declared == nullptr);
     }
+    columns_ = std::make_shared<const std::vector<Column>>(std::move(columns));
 }
 
 ResultSet SqlStatement::execute(const std::vector<std::pair<std::string, Variant>>& values) {
@@ -75,8 +77,9 @@ ResultSet SqlStatement::execute(const std::vector<std::pair<std::string, Variant
     }
 
     ResultSet result;
-    result.columns = columns_;
-    const int count = static_cast<int>(columns_.size());
+    result.setColumns(columns_);
+    const std::vector<Column>& columns = *columns_;
+    const int count = static_cast<int>(columns.size());
     for (;;) {
         const int rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE)
@@ -86,9 +89,9 @@ ResultSet SqlStatement::execute(const std::vector<std::pair<std::string, Variant
         auto& row = result.rows.emplace_back();
         row.reserve(static_cast<size_t>(count));
         for (int c = 0; c < count; ++c) {
-            row.push_back(readColumn(statement, c, columns_[c].isDate, expression_[c]));
+            row.push_back(readColumn(statement, c, columns[c].isDate, expression_[c]));
             if (expression_[c] && row.back().type() == Variant::Type::Date)
-                result.columns[c].isDate = true;
+                result.markDate(static_cast<size_t>(c));
         }
     }
     rowsAffected_ = count == 0 ? sqlite3_changes64(db_) : 0;

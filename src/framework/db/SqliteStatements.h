@@ -24,7 +24,7 @@ private:
     sqlite3* db_;
     StatementHandle statement_;
     std::vector<std::string> names_;
-    std::vector<Column> columns_;
+    std::shared_ptr<const std::vector<Column>> columns_;
     std::vector<bool> expression_; // per column: no declared type
     long long rowsAffected_ = 0;
 };
