@@ -17,6 +17,7 @@ void Query::setSql(std::string sql) {
     sql_ = std::move(sql);
     params_.clear();
     statement_ = nullptr;
+    editStatement_ = nullptr;
 }
 
 void Query::setParam(const std::string& name, const Variant& value) {
@@ -28,6 +29,8 @@ void Query::setParam(const std::string& name, const Variant& value) {
             return;
         }
     }
+    if (params_.empty())
+        params_.reserve(8);
     params_.emplace_back(parameterKey(name), value);
 }
 

@@ -7,6 +7,7 @@
 #include "Database.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -108,6 +109,8 @@ private:
     const Variant* pendingValue(int column) const;
     void postInsert();
     void postUpdate();
+    Statement& editStatement(bool insert, const std::vector<bool>& keyNull,
+                             const std::function<std::string()>& sql);
 
     Database& database_;
     std::string sql_;
@@ -126,6 +129,18 @@ private:
     std::vector<std::string> keyFields_;
     enum class EditState { Browse, Insert, Edit } editState_ = EditState::Browse;
     std::vector<std::pair<int, Variant>> pending_; // column, new value
+    // The statement of the last edit posted and what it was written for: insert or update, the
+    // columns (by their descriptions' identity), the fields set in order, the keys that were NULL.
+    struct EditShape {
+        bool insert = false;
+        const std::vector<Column>* columns = nullptr;
+        std::vector<int> fields;
+        std::vector<bool> keyNull;
+        bool operator==(const EditShape&) const = default;
+    };
+    EditShape editShape_;
+    Statement* editStatement_ = nullptr;
+    std::uint64_t editGeneration_ = 0;
 };
 
 } // namespace korva::db

@@ -14,6 +14,7 @@ void Query::setUpdateTable(std::string table, std::vector<std::string> keyFields
             throw DatabaseError("Nome de campo chave inválido: '" + key + "'");
     updateTable_ = std::move(table);
     keyFields_ = std::move(keyFields);
+    editStatement_ = nullptr;
 }
 
 void Query::requireActive() const {
@@ -83,19 +84,19 @@ void Query::post() {
 void Query::postInsert() {
     if (pending_.empty())
         throw DatabaseError("Nenhum campo informado para incluir em " + updateTable_);
-    std::string names;
-    std::string placeholders;
     std::vector<std::pair<std::string, Variant>> values;
     values.reserve(pending_.size());
-    for (const auto& [column, value] : pending_) {
-        const std::string parameter = "V" + std::to_string(values.size() + 1);
-        names += (values.empty() ? "" : ", ") + result_.columns()[column].name;
-        placeholders += (values.empty() ? ":" : ", :") + parameter;
-        values.emplace_back(parameter, value);
-    }
-    const std::string sql =
-        "INSERT INTO " + updateTable_ + " (" + names + ") VALUES (" + placeholders + ")";
-    Statement& statement = database_.backend().prepare(sql);
+    for (const auto& [column, value] : pending_)
+        values.emplace_back("V" + std::to_string(values.size() + 1), value);
+    Statement& statement = editStatement(true, {}, [&] {
+        std::string names;
+        std::string placeholders;
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            names += (i == 0 ? "" : ", ") + result_.columns()[pending_[i].first].name;
+            placeholders += (i == 0 ? ":" : ", :") + values[i].first;
+        }
+        return "INSERT INTO " + updateTable_ + " (" + names + ") VALUES (" + placeholders + ")";
+    });
     database_.checkTransaction();
     statement.execute(values);
     rowsAffected_ = statement.rowsAffected();
@@ -112,25 +113,28 @@ void Query::postUpdate() {
     if (pending_.empty())
         return; // nothing changed, nothing to send
     std::vector<std::pair<std::string, Variant>> values;
-    std::string sql = "UPDATE " + updateTable_ + " SET ";
-    for (const auto& [column, value] : pending_) {
-        const std::string parameter = "V" + std::to_string(values.size() + 1);
-        sql += (values.empty() ? "" : ", ") + result_.columns()[column].name + " = :" + parameter;
-        values.emplace_back(parameter, value);
-    }
+    values.reserve(pending_.size() + keyFields_.size());
+    for (const auto& [column, value] : pending_)
+        values.emplace_back("V" + std::to_string(values.size() + 1), value);
     const auto& current = result_.rows[row_];
+    std::vector<bool> keyNull(keyFields_.size());
     for (size_t k = 0; k < keyFields_.size(); ++k) {
-        const int column = fieldByName(keyFields_[k]).index();
-        sql += (k == 0 ? " WHERE " : " AND ") + keyFields_[k];
-        if (current[column].isNull()) {
-            sql += " IS NULL";
-        } else {
-            const std::string parameter = "K" + std::to_string(k + 1);
-            sql += " = :" + parameter;
-            values.emplace_back(parameter, current[column]);
-        }
+        const Variant& key = current[fieldByName(keyFields_[k]).index()];
+        keyNull[k] = key.isNull();
+        if (!keyNull[k])
+            values.emplace_back("K" + std::to_string(k + 1), key);
     }
-    Statement& statement = database_.backend().prepare(sql);
+    Statement& statement = editStatement(false, keyNull, [&] {
+        std::string sql = "UPDATE " + updateTable_ + " SET ";
+        for (std::size_t i = 0; i < pending_.size(); ++i)
+            sql += (i == 0 ? "" : ", ") + result_.columns()[pending_[i].first].name +
+                   " = :" + values[i].first;
+        for (size_t k = 0; k < keyFields_.size(); ++k) {
+            sql += (k == 0 ? " WHERE " : " AND ") + keyFields_[k];
+            sql += keyNull[k] ? " IS NULL" : " = :K" + std::to_string(k + 1);
+        }
+        return sql;
+    });
     database_.checkTransaction();
     statement.execute(values);
     rowsAffected_ = statement.rowsAffected();
@@ -140,6 +144,25 @@ void Query::postUpdate() {
 
     for (const auto& [column, value] : pending_)
         result_.rows[row_][column] = value;
+}
+
+// An edit posted with the same columns as the last one (an import posts one row after another)
+// reuses that one's statement instead of writing the SQL text and looking it up again.
+Statement& Query::editStatement(bool insert, const std::vector<bool>& keyNull,
+                                const std::function<std::string()>& sql) {
+    EditShape shape{insert, &result_.columns(), {}, keyNull};
+    shape.fields.reserve(pending_.size());
+    for (const auto& pending : pending_)
+        shape.fields.push_back(pending.first);
+    if (editStatement_ == nullptr || editGeneration_ != database_.generation() ||
+        !(editShape_ == shape)) {
+        editStatement_ = nullptr;
+        Statement& prepared = database_.backend().prepare(sql());
+        editShape_ = std::move(shape);
+        editStatement_ = &prepared;
+        editGeneration_ = database_.generation();
+    }
+    return *editStatement_;
 }
 
 void Query::cancel() {

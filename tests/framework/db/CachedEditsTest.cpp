@@ -62,6 +62,62 @@ TEST_F(CachedEditsTest, EditUpdatesOnlyTheFieldsSetOfTheKeyedRow) {
     EXPECT_EQ(items.fieldByName("NOME").asString(), "Alterado");
 }
 
+// Edits posted one after another with other fields, in another order, with a NULL key, then
+// with another update table: each sends its own statement (the last one's is reused only for
+// the same shape).
+TEST_F(CachedEditsTest, EachShapeOfEditSendsItsOwnStatement) {
+    execRaw(demo.handle(), "INSERT INTO KORVA.TESTE_ITEM (CODIGO, NOME, VALOR, GRUPO) "
+                           "VALUES (10, 'Dez', 10, 9)");
+    items.close();
+    items.open();
+    const auto edit = [&](int code, std::vector<std::pair<std::string, Variant>> fields) {
+        ASSERT_TRUE(items.locate("CODIGO", code));
+        items.edit();
+        for (const auto& [name, value] : fields)
+            items.setField(name, value);
+        items.post();
+        EXPECT_EQ(items.rowsAffected(), 1);
+    };
+    edit(7, {{"NOME", Variant("A")}, {"VALOR", Variant(1.5)}});
+    edit(8, {{"NOME", Variant("B")}, {"VALOR", Variant(2.5)}});  // same shape
+    edit(10, {{"VALOR", Variant(3.5)}, {"NOME", Variant("C")}}); // other order
+    edit(7, {{"ORIGEM", Variant("X")}});                         // other field
+    EXPECT_EQ(stored(7, "NOME"), Variant("A"));
+    EXPECT_EQ(stored(7, "VALOR"), Variant(1.5));
+    EXPECT_EQ(stored(7, "ORIGEM"), Variant("X"));
+    EXPECT_EQ(stored(8, "NOME"), Variant("B"));
+    EXPECT_EQ(stored(8, "VALOR"), Variant(2.5));
+    EXPECT_EQ(stored(10, "NOME"), Variant("C"));
+    EXPECT_EQ(stored(10, "VALOR"), Variant(3.5));
+
+    // Keyed by a column that is NULL in one row: "IS NULL" instead of a parameter.
+    Query byValue(database, "SELECT CODIGO, NOME, VALOR FROM KORVA.TESTE_ITEM "
+                            "WHERE GRUPO = 9 ORDER BY CODIGO");
+    execRaw(demo.handle(), "UPDATE KORVA.TESTE_ITEM SET VALOR = NULL WHERE CODIGO = 8");
+    byValue.setUpdateTable("KORVA.TESTE_ITEM", {"VALOR"});
+    byValue.open();
+    ASSERT_TRUE(byValue.locate("CODIGO", 10));
+    byValue.edit();
+    byValue.setField("NOME", "Com valor");
+    byValue.post();
+    ASSERT_TRUE(byValue.locate("CODIGO", 8));
+    byValue.edit();
+    byValue.setField("NOME", "Sem valor");
+    byValue.post();
+    EXPECT_EQ(stored(10, "NOME"), Variant("Com valor"));
+    EXPECT_EQ(stored(8, "NOME"), Variant("Sem valor"));
+    EXPECT_EQ(stored(7, "NOME"), Variant("A"));
+
+    // Another key for the same query: the statement follows it.
+    byValue.setUpdateTable("KORVA.TESTE_ITEM", {"CODIGO"});
+    ASSERT_TRUE(byValue.locate("CODIGO", 7));
+    byValue.edit();
+    byValue.setField("NOME", "Pela chave");
+    byValue.post();
+    EXPECT_EQ(stored(7, "NOME"), Variant("Pela chave"));
+    EXPECT_EQ(stored(10, "NOME"), Variant("Com valor"));
+}
+
 TEST_F(CachedEditsTest, EditOfTheKeyUsesTheOldKeyValue) {
     items.edit(); // first row, code 7
     items.setField("CODIGO", 70);
