@@ -23,8 +23,12 @@ std::string_view withoutColon(std::string_view name) {
 } // namespace
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return upper(x) == upper(y); });
+    if (a.size() != b.size())
+        return false;
+    if (a == b) // names are mostly written as the database reports them
+        return true;
+    return std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return upper(x) == upper(y); });
 }
 
 std::string parameterKey(std::string_view name) {
