@@ -349,6 +349,18 @@ TEST_F(PreviaRetornoTest, CapacityWarningTable) {
             << caso.nome;
 }
 
+// The hash stored with a return is the SHA-256 of the file's bytes, in lower-case hexadecimal:
+// returns stored before keep matching the same files.
+TEST(HashArquivoRetorno, Sha256OfTheBytes) {
+    EXPECT_EQ(hashArquivoRetorno(""),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(hashArquivoRetorno("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(hashArquivoRetorno(std::string(1000000, 'a')),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    EXPECT_EQ(hashArquivoRetorno(std::string("\0\r\n\xFF", 4)).size(), 64u);
+}
+
 TEST_F(PreviaRetornoTest, SameFileIsRefusedUntilItsReturnIsUndone) {
     const auto& linhas = casosLimpos()[0].linhas;
     const std::string caminho = escreveArquivo("rotas.txt", linhas);
