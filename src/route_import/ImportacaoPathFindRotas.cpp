@@ -43,7 +43,10 @@ public:
 } // namespace
 
 ImportacaoPathFindRotas::ImportacaoPathFindRotas(db::Database& database, ProgressSink& progress)
-    : ImportadorRotas(database, progress), Q_VerificaLancamento(database, kVerificaLancamento) {
+    : ImportadorRotas(database, progress), Q_VerificaLancamento(database, kVerificaLancamento),
+      qryAtualizarCoordenadas_(database, kAtualizarCoordenadas), qryCliente_(database, kCliente),
+      qryCoordenadasLocalEntrega_(database, kCoordenadasLocalEntrega),
+      qryCoordenadasCliente_(database, kCoordenadasCliente) {
     defineColunasPedido(
         {"ROTA_MONITORAMENTO_ID", "ROTA_MONITORAMENTO_CODIGO", "ROTA_MONITORAMENTO_POI"},
         {"SEQUENCIAL_LOCAL_ENTREGA"});
@@ -71,6 +74,7 @@ double ImportacaoPathFindRotas::executa(const std::string& caminho, int codigo_e
     vRotaId.clear();
     vUltimaRotaId.clear();
     rotasLidas_ = 0;
+    atualizaCoordenadas_.reset();
     try {
         ExcluiClausulaIn(database_, 1);
         ExcluiClausulaIn(database_, 2);
@@ -157,27 +161,33 @@ void ImportacaoPathFindRotas::leEntrega(std::string_view linha) {
 
 void ImportacaoPathFindRotas::atualizaCoordenadas(const EntregaPathFind& entrega,
                                                   const Variant& localEntrega) {
-    db::Query parametro(database_, kAtualizarCoordenadas);
-    parametro.setFloat("codigo_empresa", vCodigoEmpresa);
-    parametro.open();
-    if (parametro.recordCount() == 0 || parametro.field(0).asFloat() != 1)
+    if (!atualizaCoordenadas_) {
+        db::Query& parametro = qryAtualizarCoordenadas_;
+        parametro.setFloat("codigo_empresa", vCodigoEmpresa);
+        parametro.open();
+        atualizaCoordenadas_ = parametro.recordCount() > 0 && parametro.field(0).asFloat() == 1;
+        parametro.close();
+    }
+    if (!*atualizaCoordenadas_)
         return;
 
     const double local = localEntrega.number().value_or(0);
     if (local > 0) {
-        db::Query update(database_, kCoordenadasLocalEntrega);
+        db::Query& update = qryCoordenadasLocalEntrega_;
         update.setText("LATITUDE", entrega.latitude);
         update.setText("LONGITUDE", entrega.longitude);
         update.setFloat("SEQUENCIAL_LOCAL_ENTREGA", local);
         update.execSql();
         return;
     }
-    db::Query cliente(database_, kCliente);
+    db::Query& cliente = qryCliente_;
     cliente.setFloat("codigo_cliente", entrega.codigoCliente);
     cliente.open();
-    if (cliente.recordCount() == 0)
+    const bool existe = cliente.recordCount() > 0;
+    cliente.close();
+    if (!existe)
         return;
-    db::Query update(database_, kCoordenadasCliente);
+    db::Query& update = qryCoordenadasCliente_;
     update.setText("LATITUDE", entrega.latitude);
     update.setText("LONGITUDE", entrega.longitude);
     update.setFloat("CODIGO_CLIENTE", entrega.codigoCliente);
