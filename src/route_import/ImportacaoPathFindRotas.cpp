@@ -19,9 +19,6 @@ const std::string kAtualizaPolyline =
 const std::string kAtualizarCoordenadas = "select atualizar_coordenadas_cliente from "
                                           "korva_ven.parametros where codigo_empresa = "
                                           ":codigo_empresa";
-const std::string kCliente = "select cliente.codigo_cliente, cliente.latitude, cliente.longitude "
-                             "from korva_fin.cliente cliente where codigo_cliente "
-                             "=:codigo_cliente";
 const std::string kCoordenadasLocalEntrega =
     "UPDATE KORVA_FIN.LOCAL_ENTREGA SET LATITUDE = :LATITUDE, LONGITUDE = :LONGITUDE WHERE "
     "SEQUENCIAL_LOCAL_ENTREGA = :SEQUENCIAL_LOCAL_ENTREGA";
@@ -44,7 +41,7 @@ public:
 
 ImportacaoPathFindRotas::ImportacaoPathFindRotas(db::Database& database, ProgressSink& progress)
     : ImportadorRotas(database, progress), Q_VerificaLancamento(database, kVerificaLancamento),
-      qryAtualizarCoordenadas_(database, kAtualizarCoordenadas), qryCliente_(database, kCliente),
+      qryAtualizarCoordenadas_(database, kAtualizarCoordenadas),
       qryCoordenadasLocalEntrega_(database, kCoordenadasLocalEntrega),
       qryCoordenadasCliente_(database, kCoordenadasCliente) {
     defineColunasPedido(
@@ -180,13 +177,7 @@ void ImportacaoPathFindRotas::atualizaCoordenadas(const EntregaPathFind& entrega
         update.execSql();
         return;
     }
-    db::Query& cliente = qryCliente_;
-    cliente.setFloat("codigo_cliente", entrega.codigoCliente);
-    cliente.open();
-    const bool existe = cliente.recordCount() > 0;
-    cliente.close();
-    if (!existe)
-        return;
+    // The client's own coordinates; an unknown client code changes no row.
     db::Query& update = qryCoordenadasCliente_;
     update.setText("LATITUDE", entrega.latitude);
     update.setText("LONGITUDE", entrega.longitude);

@@ -56,7 +56,6 @@ private:
 
     // The statements run for every delivery, kept between the deliveries.
     db::Query qryAtualizarCoordenadas_;
-    db::Query qryCliente_;
     db::Query qryCoordenadasLocalEntrega_;
     db::Query qryCoordenadasCliente_;
 };

@@ -105,17 +105,20 @@ constexpr const char* kFlagsRomaneio[] = {"EXPORTACAO",
                                           "DESPESA_ADICIONAL_FRETE",
                                           "EXPEDICAO_PALM"};
 
+// The id is the next value of KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO, drawn by the insert
+// itself (the same value a separate NEXTVAL query would give, without its round trip).
 const std::string kInsereRetornoPedido =
     "INSERT INTO KORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO (ID_RETORNO_ROTEIRIZADOR_PEDIDO, "
     "ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, PLACA, ORDEM_CARREGAMENTO, SEQUENCIAL_PEDIDO) "
-    "VALUES (:ID_RETORNO_ROTEIRIZADOR_PEDIDO, :ID_RETORNO_ROTEIRIZADOR, :CODIGO_EMPRESA, :PLACA, "
-    ":ORDEM_CARREGAMENTO, :SEQUENCIAL_PEDIDO)";
+    "VALUES (KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO.NEXTVAL, :ID_RETORNO_ROTEIRIZADOR, "
+    ":CODIGO_EMPRESA, :PLACA, :ORDEM_CARREGAMENTO, :SEQUENCIAL_PEDIDO)";
 
 const std::string kInsereRetornoPedidoVisilog =
     "INSERT INTO KORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO (ID_RETORNO_ROTEIRIZADOR_PEDIDO, "
     "ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, PLACA, ORDEM_CARREGAMENTO, SEQUENCIAL_PEDIDO, "
-    "CODIGO_ROTA_VISILOG) VALUES (:ID_RETORNO_ROTEIRIZADOR_PEDIDO, :ID_RETORNO_ROTEIRIZADOR, "
-    ":CODIGO_EMPRESA, :PLACA, :ORDEM_CARREGAMENTO, :SEQUENCIAL_PEDIDO, :CODIGO_ROTA_VISILOG)";
+    "CODIGO_ROTA_VISILOG) VALUES (KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO.NEXTVAL, "
+    ":ID_RETORNO_ROTEIRIZADOR, :CODIGO_EMPRESA, :PLACA, :ORDEM_CARREGAMENTO, :SEQUENCIAL_PEDIDO, "
+    ":CODIGO_ROTA_VISILOG)";
 
 const std::string kGravaArquivo = "UPDATE KORVA_VEN.RETORNO_ROTEIRIZADOR SET ARQUIVO = :ARQUIVO "
                                   "WHERE ID_RETORNO_ROTEIRIZADOR = :ID_RETORNO_ROTEIRIZADOR";
@@ -343,8 +346,6 @@ void ImportadorRotas::vinculaPedido(const std::string& placa, double ordemCarreg
     {
         db::Query& query =
             codigoRotaVisilog ? qryInsereRetornoPedidoVisilog_ : qryInsereRetornoPedido_;
-        query.setFloat("ID_RETORNO_ROTEIRIZADOR_PEDIDO",
-                       ProximoValorSequence(database_, "KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO"));
         query.setFloat("ID_RETORNO_ROTEIRIZADOR", vIdRetorno);
         query.setFloat("CODIGO_EMPRESA", vCodigoEmpresa);
         query.setText("PLACA", placa);
