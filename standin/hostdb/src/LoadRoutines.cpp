@@ -83,6 +83,10 @@ const std::string kPedidosDaCarga =
     "    ON RP.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO"
     " WHERE P.SEQUENCIAL_ROMANEIO = ?1";
 
+// Changes nothing; as every UPDATE it starts with the write lock of the file.
+const std::string kReservaEscrita =
+    "UPDATE KORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = ORDEM_CARREGAMENTO WHERE 0 = 1";
+
 const std::string kNumeraPedido = "UPDATE KORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = ?2,"
                                   "       ORDEM_ENTREGA = COALESCE(ORDEM_ENTREGA, ?3)"
                                   " WHERE ROWID = ?1";
@@ -213,10 +217,13 @@ void installLoadRoutines(sqlite3* db) {
                 refuse("Romaneio não informado.");
             if (!Query(call.db, kCarga).bind(1, *load).next())
                 refuse("Romaneio " + std::to_string(*load) + " não encontrado.");
+            // The write lock first (waiting for another writer), then the read: the numbering
+            // is read and written in one transaction, as by a single statement.
+            Savepoint savepoint(call.db);
+            Query(call.db, kReservaEscrita).run();
             auto pedidos = pedidosDaCarga(call.db, *load);
             std::sort(pedidos.begin(), pedidos.end(), carregaAntes);
             const auto total = static_cast<std::int64_t>(pedidos.size());
-            Savepoint savepoint(call.db);
             for (std::int64_t nova = 1; nova <= total; ++nova)
                 Query(call.db, kNumeraPedido)
                     .bind(1, pedidos[nova - 1].rowid)

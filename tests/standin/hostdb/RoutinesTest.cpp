@@ -9,7 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -398,6 +400,37 @@ TEST_F(RoutinesTest, AdjustNumbersAsTheSingleStatementDefinitionOnRandomLoads) {
         call("korva_ven__pkg_romaneio__ajusta_sequencia_pedidos(?1)", {std::int64_t{load}});
         EXPECT_EQ(hostdb::test::rows(sql(), numbering), expected);
     }
+}
+
+// Another session writing to the load at the same moment: the numbering waits for its commit
+// and then reads and writes the load in one transaction (an order it took out is not numbered).
+TEST_F(RoutinesTest, AdjustWaitsForAnotherWriterAndNumbersWhatItCommitted) {
+    exec(sql(), "INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA) VALUES"
+                " (301, 3);"
+                "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA,"
+                " SEQUENCIAL_ROMANEIO) VALUES (31, 3, 301), (32, 3, 301), (33, 3, 301)");
+    hostdb::HostDatabase other(db.path());
+    exec(other.handle(), "BEGIN IMMEDIATE");
+    std::thread writer([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        exec(other.handle(), "UPDATE KORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE"
+                             " SEQUENCIAL_PEDIDO = 32;"
+                             "COMMIT");
+    });
+    Text erro;
+    try {
+        call("korva_ven__pkg_romaneio__ajusta_sequencia_pedidos(301)");
+    } catch (const std::exception& e) {
+        erro = e.what();
+    }
+    writer.join();
+    EXPECT_EQ(erro, std::nullopt);
+    const auto result = hostdb::test::rows(
+        sql(), "SELECT SEQUENCIAL_PEDIDO, ORDEM_CARREGAMENTO, ORDEM_ENTREGA FROM KORVA_VEN.PEDIDO"
+               " WHERE SEQUENCIAL_PEDIDO BETWEEN 31 AND 33 ORDER BY SEQUENCIAL_PEDIDO");
+    const std::vector<hostdb::test::Row> expected = {
+        {"31", "1", "2"}, {"32", std::nullopt, std::nullopt}, {"33", "2", "1"}};
+    EXPECT_EQ(result, expected);
 }
 
 TEST(HostDatabaseTest, LoginSetsTheNlsAndTheUsersDefaultCompany) {
