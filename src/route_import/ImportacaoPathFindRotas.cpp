@@ -19,9 +19,6 @@ const std::string kAtualizaPolyline =
 const std::string kAtualizarCoordenadas = "select atualizar_coordenadas_cliente from "
                                           "korva_ven.parametros where codigo_empresa = "
                                           ":codigo_empresa";
-const std::string kCliente = "select cliente.codigo_cliente, cliente.latitude, cliente.longitude "
-                             "from korva_fin.cliente cliente where codigo_cliente "
-                             "=:codigo_cliente";
 const std::string kCoordenadasLocalEntrega =
     "UPDATE KORVA_FIN.LOCAL_ENTREGA SET LATITUDE = :LATITUDE, LONGITUDE = :LONGITUDE WHERE "
     "SEQUENCIAL_LOCAL_ENTREGA = :SEQUENCIAL_LOCAL_ENTREGA";
@@ -43,7 +40,10 @@ public:
 } // namespace
 
 ImportacaoPathFindRotas::ImportacaoPathFindRotas(db::Database& database, ProgressSink& progress)
-    : ImportadorRotas(database, progress), Q_VerificaLancamento(database, kVerificaLancamento) {
+    : ImportadorRotas(database, progress), Q_VerificaLancamento(database, kVerificaLancamento),
+      qryAtualizarCoordenadas_(database, kAtualizarCoordenadas),
+      qryCoordenadasLocalEntrega_(database, kCoordenadasLocalEntrega),
+      qryCoordenadasCliente_(database, kCoordenadasCliente) {
     defineColunasPedido(
         {"ROTA_MONITORAMENTO_ID", "ROTA_MONITORAMENTO_CODIGO", "ROTA_MONITORAMENTO_POI"},
         {"SEQUENCIAL_LOCAL_ENTREGA"});
@@ -71,6 +71,7 @@ double ImportacaoPathFindRotas::executa(const std::string& caminho, int codigo_e
     vRotaId.clear();
     vUltimaRotaId.clear();
     rotasLidas_ = 0;
+    atualizaCoordenadas_.reset();
     try {
         ExcluiClausulaIn(database_, 1);
         ExcluiClausulaIn(database_, 2);
@@ -157,27 +158,27 @@ void ImportacaoPathFindRotas::leEntrega(std::string_view linha) {
 
 void ImportacaoPathFindRotas::atualizaCoordenadas(const EntregaPathFind& entrega,
                                                   const Variant& localEntrega) {
-    db::Query parametro(database_, kAtualizarCoordenadas);
-    parametro.setFloat("codigo_empresa", vCodigoEmpresa);
-    parametro.open();
-    if (parametro.recordCount() == 0 || parametro.field(0).asFloat() != 1)
+    if (!atualizaCoordenadas_) {
+        db::Query& parametro = qryAtualizarCoordenadas_;
+        parametro.setFloat("codigo_empresa", vCodigoEmpresa);
+        parametro.open();
+        atualizaCoordenadas_ = parametro.recordCount() > 0 && parametro.field(0).asFloat() == 1;
+        parametro.close();
+    }
+    if (!*atualizaCoordenadas_)
         return;
 
     const double local = localEntrega.number().value_or(0);
     if (local > 0) {
-        db::Query update(database_, kCoordenadasLocalEntrega);
+        db::Query& update = qryCoordenadasLocalEntrega_;
         update.setText("LATITUDE", entrega.latitude);
         update.setText("LONGITUDE", entrega.longitude);
         update.setFloat("SEQUENCIAL_LOCAL_ENTREGA", local);
         update.execSql();
         return;
     }
-    db::Query cliente(database_, kCliente);
-    cliente.setFloat("codigo_cliente", entrega.codigoCliente);
-    cliente.open();
-    if (cliente.recordCount() == 0)
-        return;
-    db::Query update(database_, kCoordenadasCliente);
+    // The client's own coordinates; an unknown client code changes no row.
+    db::Query& update = qryCoordenadasCliente_;
     update.setText("LATITUDE", entrega.latitude);
     update.setText("LONGITUDE", entrega.longitude);
     update.setFloat("CODIGO_CLIENTE", entrega.codigoCliente);

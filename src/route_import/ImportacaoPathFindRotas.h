@@ -8,6 +8,7 @@
 #include "ImportadorRotas.h"
 #include "LeitorPathFind.h"
 
+#include <optional>
 #include <string>
 
 namespace korva::route_import {
@@ -49,6 +50,14 @@ private:
     std::string vRotaId;       // 14.6: the route id of the file (the first delivery's)
     std::string vUltimaRotaId; // 14.6: the route id of the last delivery line read
     int rotasLidas_ = 0;       // headers read so far
+    // ATUALIZAR_COORDENADAS_CLIENTE = 1 of the company, read at the first attached order of a
+    // run: inside the run's transaction it cannot change.
+    std::optional<bool> atualizaCoordenadas_;
+
+    // The statements run for every delivery, kept between the deliveries.
+    db::Query qryAtualizarCoordenadas_;
+    db::Query qryCoordenadasLocalEntrega_;
+    db::Query qryCoordenadasCliente_;
 };
 
 } // namespace korva::route_import

@@ -105,17 +105,20 @@ constexpr const char* kFlagsRomaneio[] = {"EXPORTACAO",
                                           "DESPESA_ADICIONAL_FRETE",
                                           "EXPEDICAO_PALM"};
 
+// The id is the next value of KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO, drawn by the insert
+// itself (the same value a separate NEXTVAL query would give, without its round trip).
 const std::string kInsereRetornoPedido =
     "INSERT INTO KORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO (ID_RETORNO_ROTEIRIZADOR_PEDIDO, "
     "ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, PLACA, ORDEM_CARREGAMENTO, SEQUENCIAL_PEDIDO) "
-    "VALUES (:ID_RETORNO_ROTEIRIZADOR_PEDIDO, :ID_RETORNO_ROTEIRIZADOR, :CODIGO_EMPRESA, :PLACA, "
-    ":ORDEM_CARREGAMENTO, :SEQUENCIAL_PEDIDO)";
+    "VALUES (KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO.NEXTVAL, :ID_RETORNO_ROTEIRIZADOR, "
+    ":CODIGO_EMPRESA, :PLACA, :ORDEM_CARREGAMENTO, :SEQUENCIAL_PEDIDO)";
 
 const std::string kInsereRetornoPedidoVisilog =
     "INSERT INTO KORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO (ID_RETORNO_ROTEIRIZADOR_PEDIDO, "
     "ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, PLACA, ORDEM_CARREGAMENTO, SEQUENCIAL_PEDIDO, "
-    "CODIGO_ROTA_VISILOG) VALUES (:ID_RETORNO_ROTEIRIZADOR_PEDIDO, :ID_RETORNO_ROTEIRIZADOR, "
-    ":CODIGO_EMPRESA, :PLACA, :ORDEM_CARREGAMENTO, :SEQUENCIAL_PEDIDO, :CODIGO_ROTA_VISILOG)";
+    "CODIGO_ROTA_VISILOG) VALUES (KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO.NEXTVAL, "
+    ":ID_RETORNO_ROTEIRIZADOR, :CODIGO_EMPRESA, :PLACA, :ORDEM_CARREGAMENTO, :SEQUENCIAL_PEDIDO, "
+    ":CODIGO_ROTA_VISILOG)";
 
 const std::string kGravaArquivo = "UPDATE KORVA_VEN.RETORNO_ROTEIRIZADOR SET ARQUIVO = :ARQUIVO "
                                   "WHERE ID_RETORNO_ROTEIRIZADOR = :ID_RETORNO_ROTEIRIZADOR";
@@ -139,7 +142,11 @@ bool temLinha(db::Query& query) {
 
 ImportadorRotas::ImportadorRotas(db::Database& database, ProgressSink& progress)
     : qryInconsistencias(database, kInconsistencias), database_(database), progress_(progress),
-      qryPedido(database), previa_(database) {}
+      qryPedido(database), qryPedidoDaEmpresa_(database, kPedidoDaEmpresa),
+      qryPedidoComRomaneio_(database, kPedidoComRomaneio),
+      qryPedidoCancelado_(database, kPedidoCancelado),
+      qryInsereRetornoPedido_(database, kInsereRetornoPedido),
+      qryInsereRetornoPedidoVisilog_(database, kInsereRetornoPedidoVisilog), previa_(database) {}
 
 ImportadorRotas::~ImportadorRotas() = default;
 
@@ -148,7 +155,7 @@ ImportadorRotas::~ImportadorRotas() = default;
 
 bool ImportadorRotas::pedidoNaoEhEmpresaCorrente(const std::string& placa, double codigo_empresa,
                                                  double pedido, double romaneio) {
-    db::Query query(database_, kPedidoDaEmpresa);
+    db::Query& query = qryPedidoDaEmpresa_;
     query.setFloat("SEQUENCIAL_PEDIDO", pedido);
     query.setFloat("CODIGO_EMPRESA", codigo_empresa);
     if (temLinha(query))
@@ -161,7 +168,7 @@ bool ImportadorRotas::pedidoNaoEhEmpresaCorrente(const std::string& placa, doubl
 
 bool ImportadorRotas::pedidoTemRomaneio(const std::string& placa, double codigo_empresa,
                                         double pedido, double romaneio) {
-    db::Query query(database_, kPedidoComRomaneio);
+    db::Query& query = qryPedidoComRomaneio_;
     query.setFloat("SEQUENCIAL_PEDIDO", pedido);
     query.setFloat("CODIGO_EMPRESA", codigo_empresa);
     if (!temLinha(query))
@@ -175,7 +182,7 @@ bool ImportadorRotas::pedidoTemRomaneio(const std::string& placa, double codigo_
 
 bool ImportadorRotas::pedidoCancelado(const std::string& placa, double codigo_empresa,
                                       double pedido, double romaneio) {
-    db::Query query(database_, kPedidoCancelado);
+    db::Query& query = qryPedidoCancelado_;
     query.setFloat("SEQUENCIAL_PEDIDO", pedido);
     query.setFloat("CODIGO_EMPRESA", codigo_empresa);
     if (!temLinha(query))
@@ -337,10 +344,8 @@ void ImportadorRotas::vinculaPedido(const std::string& placa, double ordemCarreg
                                     const std::vector<std::pair<std::string, Variant>>& colunas,
                                     std::optional<double> codigoRotaVisilog) {
     {
-        db::Query query(database_,
-                        codigoRotaVisilog ? kInsereRetornoPedidoVisilog : kInsereRetornoPedido);
-        query.setFloat("ID_RETORNO_ROTEIRIZADOR_PEDIDO",
-                       ProximoValorSequence(database_, "KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR_PEDIDO"));
+        db::Query& query =
+            codigoRotaVisilog ? qryInsereRetornoPedidoVisilog_ : qryInsereRetornoPedido_;
         query.setFloat("ID_RETORNO_ROTEIRIZADOR", vIdRetorno);
         query.setFloat("CODIGO_EMPRESA", vCodigoEmpresa);
         query.setText("PLACA", placa);
@@ -365,12 +370,14 @@ void ImportadorRotas::vinculaPedido(const std::string& placa, double ordemCarreg
     qryPedido.edit();
     // The whole SET list, always in the same order: each column gets its new value or is
     // rewritten with the one it has.
-    for (const auto& coluna : colunasReescritas_) {
+    // The columns follow SEQUENCIAL_PEDIDO in the query, in the order of the list.
+    for (size_t i = 0; i < colunasReescritas_.size(); ++i) {
+        const std::string& coluna = colunasReescritas_[i];
         const Variant* novo = nullptr;
         for (const auto& [nome, valor] : valores)
             if (nome == coluna)
                 novo = &valor;
-        qryPedido.setField(coluna, novo ? *novo : qryPedido.fieldByName(coluna).value());
+        qryPedido.setField(coluna, novo ? *novo : qryPedido.field(static_cast<int>(i) + 1).value());
     }
     qryPedido.post();
 }

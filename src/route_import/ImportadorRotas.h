@@ -198,6 +198,14 @@ private:
     std::vector<Inconsistencia> inconsistencias_;
     std::vector<std::string> colunasReescritas_;
 
+    // The statements run for every order of a file, kept with their prepared statements and
+    // parameters between the orders.
+    db::Query qryPedidoDaEmpresa_;
+    db::Query qryPedidoComRomaneio_;
+    db::Query qryPedidoCancelado_;
+    db::Query qryInsereRetornoPedido_;
+    db::Query qryInsereRetornoPedidoVisilog_;
+
 protected:
     PreviaRetorno previa_;
 };

@@ -5,6 +5,7 @@
 #include "Windows1252.h"
 
 #include <charconv>
+#include <cstdint>
 
 namespace korva::route_import {
 
@@ -44,6 +45,15 @@ std::string campoTexto(std::string_view bytes) {
 }
 
 double campoNumero(std::string_view bytes, const FormatSettings& settings) {
+    // Plain digits (codes, orders, sequences: nearly every field) are a whole number that a
+    // double holds exactly; anything else goes through the framework's conversion.
+    const std::string_view aparado = Trim(bytes);
+    if (!aparado.empty() && aparado.size() <= 15 &&
+        aparado.find_first_not_of("0123456789") == std::string_view::npos) {
+        std::int64_t valor = 0;
+        std::from_chars(aparado.data(), aparado.data() + aparado.size(), valor);
+        return static_cast<double>(valor);
+    }
     const std::string texto = campoTexto(bytes);
     return strToFloat(texto, settings);
 }

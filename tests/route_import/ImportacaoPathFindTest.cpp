@@ -293,6 +293,41 @@ TEST_F(ImportacaoPathFindTest, CoordinatesStayWhenTheCompanyDoesNotUpdateThem) {
     EXPECT_EQ(rawColumn("SELECT LATITUDE FROM KORVA_FIN.CLIENTE ORDER BY CODIGO_CLIENTE"), antes);
 }
 
+// The setting is read once in each run: the next run of the same window follows its change.
+TEST_F(ImportacaoPathFindTest, EachRunReadsTheCompanysCoordinateSetting) {
+    const std::string cliente101 =
+        "SELECT LATITUDE || ' ' || LONGITUDE FROM KORVA_FIN.CLIENTE WHERE CODIGO_CLIENTE = 101";
+    const std::string antes = rawValue(cliente101);
+    for (const std::string valor : {"0", "1"}) {
+        rawExec("UPDATE KORVA_VEN.PARAMETROS SET ATUALIZAR_COORDENADAS_CLIENTE = " + valor +
+                " WHERE CODIGO_EMPRESA = 3");
+        rawExec("UPDATE KORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO"
+                " = 3001");
+        ASSERT_GT(importa({cabecalhoPathFind("ABC-1234", 1, 10, 0),
+                           entregaPathFind("ABC-1234", 1, 101, 3001, "-1." + valor, "-2.5")}),
+                  0)
+            << valor << testing::PrintToString(dialogos->log);
+        EXPECT_EQ(rawValue(cliente101), valor == "0" ? antes : "-1.1 -2.5");
+    }
+}
+
+// An order without delivery address whose line names a client that does not exist: the order
+// is attached and no client's coordinates change.
+TEST_F(ImportacaoPathFindTest, UnknownClientOfTheLineChangesNoCoordinates) {
+    const std::string clientes =
+        "SELECT CODIGO_CLIENTE || ' ' || IFNULL(LATITUDE, '-') || ' ' || IFNULL(LONGITUDE, '-') "
+        "FROM KORVA_FIN.CLIENTE ORDER BY CODIGO_CLIENTE";
+    const auto antes = rawColumn(clientes);
+    ASSERT_GT(importa({cabecalhoPathFind("ABC-1234", 1, 10, 0),
+                       entregaPathFind("ABC-1234", 1, 999, 3001, "-7.5", "-8.5")}),
+              0)
+        << testing::PrintToString(dialogos->log);
+    EXPECT_EQ(rawColumn(clientes), antes);
+    EXPECT_EQ(rawCount("SELECT COUNT(*) FROM KORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 3001 AND "
+                       "SEQUENCIAL_ROMANEIO IS NOT NULL"),
+              1);
+}
+
 // Version 14.6 (trips monitored through PathFind): the monitoring route on every order.
 
 const std::string kRota1 = "6650f1c2a9e4b7d3c8a1f0e2";

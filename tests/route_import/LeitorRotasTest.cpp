@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "FormatSettings.h"
 #include "FrameFixture.h"
+#include "TextRoutines.h"
 #include "Windows1252.h"
 #include "route_import/LeitorLinhas.h"
 #include "route_import/LeitorPathFind.h"
@@ -191,6 +192,19 @@ TEST_F(LeitorRotasTest, NumbersFollowTheLibraryDecimalSeparator) {
     const DecimalSeparatorGuard virgula(',');
     EXPECT_THROW((void)lerCabecalhoPathFind(cabecalhoPathFind("ABC-1234", 2, 38.4, 12.5)), Error);
     EXPECT_EQ(campoNumero(" 38,4 ", formatSettings()), 38.4);
+}
+
+// Whole numbers (read without the general conversion) give what the framework's conversion
+// gives, leading zeros and blanks included; other texts still go through it.
+TEST_F(LeitorRotasTest, WholeNumbersReadAsTheFrameworkReadsThem) {
+    const DecimalSeparatorGuard ponto('.');
+    for (const char* texto : {"0", "007", " 3001 ", "123456789012345", "1234567890123456",
+                              "9007199254740993", "12.5", "-4", "+4"}) {
+        SCOPED_TRACE(texto);
+        EXPECT_EQ(campoNumero(texto, formatSettings()), strToFloat(Trim(texto), formatSettings()));
+    }
+    EXPECT_THROW((void)campoNumero("12a", formatSettings()), Error);
+    EXPECT_THROW((void)campoNumero("   ", formatSettings()), Error);
 }
 
 } // namespace

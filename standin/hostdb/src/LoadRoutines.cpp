@@ -1,6 +1,8 @@
 // KORVA_VEN.PKG_ROMANEIO: undoing a route return and numbering a load's orders.
 #include "Routines.h"
 
+#include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace hostdb {
@@ -66,27 +68,76 @@ const std::string kExcluiRetorno =
 
 const std::string kCarga = "SELECT 1 FROM KORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = ?1";
 
-// Numbers the load's orders 1..n in the loading order of the latest return that placed them
-// (orders without one follow, by their current loading order and number); a missing delivery
-// order becomes the reverse of the loading order (the last loaded is delivered first).
-const std::string kAjustaSequencia =
-    "WITH ORDEM AS MATERIALIZED ("
-    "  SELECT P.SEQUENCIAL_PEDIDO,"
-    "         ROW_NUMBER() OVER (ORDER BY RP.ORDEM_CARREGAMENTO IS NULL, RP.ORDEM_CARREGAMENTO,"
-    "             P.ORDEM_CARREGAMENTO IS NULL, P.ORDEM_CARREGAMENTO, P.SEQUENCIAL_PEDIDO) AS NOVA,"
-    "         COUNT(*) OVER () AS TOTAL"
-    "    FROM KORVA_VEN.PEDIDO P"
-    "    LEFT JOIN KORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO RP"
-    "      ON RP.ID_RETORNO_ROTEIRIZADOR_PEDIDO = (SELECT MAX(X.ID_RETORNO_ROTEIRIZADOR_PEDIDO)"
-    "           FROM KORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO X"
-    "          WHERE X.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)"
-    "   WHERE P.SEQUENCIAL_ROMANEIO = ?1)"
-    " UPDATE KORVA_VEN.PEDIDO"
-    "    SET ORDEM_CARREGAMENTO = (SELECT NOVA FROM ORDEM"
-    "          WHERE ORDEM.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO),"
-    "        ORDEM_ENTREGA = COALESCE(ORDEM_ENTREGA, (SELECT TOTAL + 1 - NOVA FROM ORDEM"
-    "          WHERE ORDEM.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO))"
-    "  WHERE SEQUENCIAL_ROMANEIO = ?1";
+// Numbering a load's orders: 1..n in the loading order of the latest return that placed each
+// (the return-order row with the highest id; orders without one follow), then by their current
+// loading order (NULL last) and their number; a missing delivery order becomes the reverse of
+// the loading order (the last loaded is delivered first). The load's orders come with every
+// return-order row of each (a few per order) in one read; the order is chosen here and each
+// order is written by its row id, which spares SQLite the window functions, the correlated
+// MAX and the temporary tables of a single statement.
+const std::string kPedidosDaCarga =
+    "SELECT P.ROWID, P.SEQUENCIAL_PEDIDO, P.ORDEM_CARREGAMENTO,"
+    "       RP.ID_RETORNO_ROTEIRIZADOR_PEDIDO, RP.ORDEM_CARREGAMENTO"
+    "  FROM KORVA_VEN.PEDIDO P"
+    "  LEFT JOIN KORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO RP"
+    "    ON RP.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO"
+    " WHERE P.SEQUENCIAL_ROMANEIO = ?1";
+
+// Changes nothing; as every UPDATE it starts with the write lock of the file.
+const std::string kReservaEscrita =
+    "UPDATE KORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = ORDEM_CARREGAMENTO WHERE 0 = 1";
+
+const std::string kNumeraPedido = "UPDATE KORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = ?2,"
+                                  "       ORDEM_ENTREGA = COALESCE(ORDEM_ENTREGA, ?3)"
+                                  " WHERE ROWID = ?1";
+
+struct PedidoDaCarga {
+    std::int64_t rowid = 0;
+    oracle::SqlValue pedido;
+    oracle::SqlValue ordemAtual;
+    oracle::SqlValue idRetorno;    // the latest return-order row; NULL when none
+    oracle::SqlValue ordemRetorno; // its loading order
+};
+
+// ORDER BY A IS NULL, A: NULL after every value.
+int nullsLast(const oracle::SqlValue& left, const oracle::SqlValue& right) {
+    const bool leftNull = std::holds_alternative<std::monostate>(left);
+    const bool rightNull = std::holds_alternative<std::monostate>(right);
+    if (leftNull != rightNull)
+        return leftNull ? 1 : -1;
+    return compareStored(left, right);
+}
+
+bool carregaAntes(const PedidoDaCarga& left, const PedidoDaCarga& right) {
+    if (const int c = nullsLast(left.ordemRetorno, right.ordemRetorno); c != 0)
+        return c < 0;
+    if (const int c = nullsLast(left.ordemAtual, right.ordemAtual); c != 0)
+        return c < 0;
+    return compareStored(left.pedido, right.pedido) < 0;
+}
+
+std::vector<PedidoDaCarga> pedidosDaCarga(sqlite3* db, std::int64_t load) {
+    std::vector<PedidoDaCarga> pedidos;
+    std::unordered_map<std::int64_t, size_t> posicao; // row id -> index in pedidos
+    Query query(db, kPedidosDaCarga);
+    query.bind(1, load);
+    while (query.next()) {
+        const std::int64_t rowid = query.integer(0);
+        auto [it, novo] = posicao.try_emplace(rowid, pedidos.size());
+        if (novo)
+            pedidos.push_back({rowid, query.value(1), query.value(2), {}, {}});
+        PedidoDaCarga& pedido = pedidos[it->second];
+        if (query.isNull(3))
+            continue;
+        auto id = query.value(3);
+        if (std::holds_alternative<std::monostate>(pedido.idRetorno) ||
+            compareStored(id, pedido.idRetorno) > 0) {
+            pedido.idRetorno = std::move(id);
+            pedido.ordemRetorno = query.value(4);
+        }
+    }
+    return pedidos;
+}
 
 struct Load {
     std::int64_t number = 0;
@@ -166,7 +217,20 @@ void installLoadRoutines(sqlite3* db) {
                 refuse("Romaneio não informado.");
             if (!Query(call.db, kCarga).bind(1, *load).next())
                 refuse("Romaneio " + std::to_string(*load) + " não encontrado.");
-            Query(call.db, kAjustaSequencia).bind(1, *load).run();
+            // The write lock first (waiting for another writer), then the read: the numbering
+            // is read and written in one transaction, as by a single statement.
+            Savepoint savepoint(call.db);
+            Query(call.db, kReservaEscrita).run();
+            auto pedidos = pedidosDaCarga(call.db, *load);
+            std::sort(pedidos.begin(), pedidos.end(), carregaAntes);
+            const auto total = static_cast<std::int64_t>(pedidos.size());
+            for (std::int64_t nova = 1; nova <= total; ++nova)
+                Query(call.db, kNumeraPedido)
+                    .bind(1, pedidos[nova - 1].rowid)
+                    .bind(2, nova)
+                    .bind(3, total + 1 - nova)
+                    .run();
+            savepoint.release();
             return {};
         });
 }

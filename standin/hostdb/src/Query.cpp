@@ -4,8 +4,47 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace hostdb {
 namespace {
+
+// The class of a stored value in SQLite's sort order.
+int storageClass(const oracle::SqlValue& value) {
+    switch (value.index()) {
+    case 0:
+        return 0; // NULL
+    case 1:
+    case 2:
+        return 1; // INTEGER, REAL
+    case 3:
+        return 2; // TEXT
+    default:
+        return 3; // BLOB
+    }
+}
+
+// An integer against a real, exactly (as SQLite compares them, without long double).
+int compareIntegerReal(std::int64_t integer, double real) {
+    if (real < -9223372036854775808.0)
+        return 1;
+    if (real >= 9223372036854775808.0)
+        return -1;
+    const auto truncated = static_cast<std::int64_t>(real);
+    if (integer != truncated)
+        return integer < truncated ? -1 : 1;
+    const auto asReal = static_cast<double>(integer);
+    return asReal < real ? -1 : (asReal > real ? 1 : 0);
+}
+
+template <typename Bytes> int compareBytes(const Bytes& left, const Bytes& right) {
+    const size_t common = std::min(left.size(), right.size());
+    if (common > 0)
+        if (const int c = std::memcmp(left.data(), right.data(), common); c != 0)
+            return c;
+    return left.size() < right.size() ? -1 : (left.size() > right.size() ? 1 : 0);
+}
 
 [[noreturn]] void throwLastError(sqlite3* db, int resultCode) {
     throw oracle::Error(oracle::oracleMessage(db, resultCode));
@@ -119,6 +158,28 @@ oracle::SqlValue Query::value(int column) const {
     default:
         return std::monostate{};
     }
+}
+
+int compareStored(const oracle::SqlValue& left, const oracle::SqlValue& right) {
+    const int leftClass = storageClass(left);
+    const int rightClass = storageClass(right);
+    if (leftClass != rightClass)
+        return leftClass < rightClass ? -1 : 1;
+    if (const auto* a = std::get_if<std::int64_t>(&left)) {
+        if (const auto* b = std::get_if<std::int64_t>(&right))
+            return *a < *b ? -1 : (*a > *b ? 1 : 0);
+        return compareIntegerReal(*a, std::get<double>(right));
+    }
+    if (const auto* a = std::get_if<double>(&left)) {
+        if (const auto* b = std::get_if<double>(&right))
+            return *a < *b ? -1 : (*a > *b ? 1 : 0);
+        return -compareIntegerReal(std::get<std::int64_t>(right), *a);
+    }
+    if (const auto* a = std::get_if<std::string>(&left))
+        return compareBytes(*a, std::get<std::string>(right));
+    if (const auto* a = std::get_if<oracle::SqlBlob>(&left))
+        return compareBytes(*a, std::get<oracle::SqlBlob>(right));
+    return 0; // both NULL
 }
 
 void execute(sqlite3* db, const std::string& sql) {

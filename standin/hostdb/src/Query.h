@@ -43,6 +43,11 @@ private:
     bool owned_ = false;
 };
 
+// SQLite's sort order of two stored values under the BINARY collation, as ORDER BY uses it:
+// NULL first, then numbers (integers and reals compared by value), text (byte by byte), blobs.
+// Negative, 0 or positive.
+int compareStored(const oracle::SqlValue& left, const oracle::SqlValue& right);
+
 // Runs sql (one or more statements without parameters); throws oracle::Error on failure.
 void execute(sqlite3* db, const std::string& sql);
 

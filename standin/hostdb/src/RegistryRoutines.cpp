@@ -7,10 +7,28 @@
 namespace hostdb {
 namespace {
 
-// The entity's main number first, then the oldest; P_TIPO narrows to one kind of number.
-const std::string kTelefone = "SELECT DDD, NUMERO FROM KORVA_VEN.ENTIDADE_TELEFONE"
-                              " WHERE ID_ENTIDADE = ?1 AND (?2 IS NULL OR TIPO = ?2)"
-                              " ORDER BY PRINCIPAL DESC, ID_ENTIDADE_TELEFONE LIMIT 1";
+// The entity's telephones (P_TIPO narrows to one kind of number); the routine takes the main
+// number first, then the oldest. The entity has a few: choosing among them here spares SQLite
+// a temporary b-tree for an ORDER BY on every call.
+const std::string kTelefones = "SELECT DDD, NUMERO, PRINCIPAL, ID_ENTIDADE_TELEFONE"
+                               " FROM KORVA_VEN.ENTIDADE_TELEFONE"
+                               " WHERE ID_ENTIDADE = ?1 AND (?2 IS NULL OR TIPO = ?2)";
+
+struct Telefone {
+    std::optional<std::string> ddd;
+    std::optional<std::string> numero;
+    oracle::SqlValue principal;
+    oracle::SqlValue id;
+};
+
+// Whether the row comes before the chosen one in "ORDER BY PRINCIPAL DESC,
+// ID_ENTIDADE_TELEFONE" (NULL as the smallest value, as SQLite sorts it).
+bool vemAntes(const oracle::SqlValue& principal, const oracle::SqlValue& id,
+              const Telefone& escolhido) {
+    if (const int c = compareStored(principal, escolhido.principal); c != 0)
+        return c > 0;
+    return compareStored(id, escolhido.id) < 0;
+}
 
 const std::string kEquipamento =
     "SELECT D.DESCRICAO, M.DESCRICAO, E.NUMERO_PLACA"
@@ -51,16 +69,25 @@ void installRegistryRoutines(sqlite3* db) {
                                 const auto entity = integerArgument(call, 0);
                                 if (!entity)
                                     return {};
-                                Query phone(call.db, kTelefone);
-                                phone.bind(1, *entity);
+                                Query phones(call.db, kTelefones);
+                                phones.bind(1, *entity);
                                 if (const auto kind = textArgument(call, 1))
-                                    phone.bind(2, *kind);
-                                if (!phone.next())
+                                    phones.bind(2, *kind);
+                                std::optional<Telefone> escolhido;
+                                while (phones.next()) {
+                                    auto principal = phones.value(2);
+                                    auto id = phones.value(3);
+                                    if (escolhido && !vemAntes(principal, id, *escolhido))
+                                        continue;
+                                    escolhido = Telefone{phones.text(0), phones.text(1),
+                                                         std::move(principal), std::move(id)};
+                                }
+                                if (!escolhido)
                                     return {};
-                                const auto ddd = phone.text(0);
+                                const auto& ddd = escolhido->ddd;
                                 if (!ddd || ddd->empty())
-                                    return phone.text(1).value_or("");
-                                return "(" + *ddd + ") " + phone.text(1).value_or("");
+                                    return escolhido->numero.value_or("");
+                                return "(" + *ddd + ") " + escolhido->numero.value_or("");
                             });
 
     // "Designation Model - PLATE" of a vehicle, or NULL for an unknown code.

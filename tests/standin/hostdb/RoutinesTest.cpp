@@ -9,6 +9,10 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <random>
+#include <thread>
+
 namespace {
 
 using hostdb::test::count;
@@ -159,6 +163,41 @@ TEST_F(RoutinesTest, TelefoneEntidadeGivesTheMainNumberOrTheKindAsked) {
     EXPECT_EQ(call("korva_ven__pkg_entidade__telefone_entidade(NULL, NULL)"), std::nullopt);
 }
 
+// The number chosen among several is the first of "ORDER BY PRINCIPAL DESC,
+// ID_ENTIDADE_TELEFONE" as SQLite sorts: NULL below every number, integers and reals by value,
+// text above numbers; rows inserted out of id order.
+TEST_F(RoutinesTest, TelefoneEntidadeTakesTheMainNumberThenTheOldest) {
+    exec(sql(), "INSERT INTO KORVA_VEN.ENTIDADE_TELEFONE (ID_ENTIDADE_TELEFONE, ID_ENTIDADE, TIPO,"
+                " DDD, NUMERO, PRINCIPAL) VALUES"
+                " (12, 20, 'C', '11', '2000-0012', NULL), (11, 20, 'C', '11', '2000-0011', 0),"
+                " (13, 20, 'C', '11', '2000-0013', NULL),"
+                " (32, 21, 'C', '21', '2100-0032', 1), (31, 21, 'C', '21', '2100-0031', 1),"
+                " (33, 21, 'M', '21', '2100-0033', 0),"
+                " (41, 22, 'C', '31', '2200-0041', 1), (42, 22, 'C', '31', '2200-0042', 1.5),"
+                " (43, 22, 'C', '31', '2200-0043', 1.0),"
+                " (52, 23, 'C', '41', '2300-0052', NULL), (51, 23, 'C', '41', '2300-0051', NULL),"
+                " (61, 24, 'C', '51', '2400-0061', 9), (62, 24, 'C', '51', '2400-0062', 'x'),"
+                " (72, 25, 'F', '61', '2500-0072', 0), (71, 25, 'F', '61', '2500-0071', NULL),"
+                " (73, 25, 'C', '61', '2500-0073', 1)");
+    const struct {
+        const char* call;
+        Text expected;
+    } cases[] = {
+        {"(20, NULL)", "(11) 2000-0011"}, // 0 before NULL
+        {"(21, NULL)", "(21) 2100-0031"}, // two main numbers: the oldest
+        {"(21, 'M')", "(21) 2100-0033"},  // the kind asked, though not the main one
+        {"(22, NULL)", "(31) 2200-0042"}, // 1.5 above 1 and 1.0
+        {"(23, NULL)", "(41) 2300-0051"}, // only NULLs: the oldest
+        {"(24, NULL)", "(51) 2400-0062"}, // text above numbers
+        {"(25, 'F')", "(61) 2500-0072"},  {"(25, 'R')", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(call(std::string("korva_ven__pkg_entidade__telefone_entidade") + c.call),
+                  c.expected);
+    }
+}
+
 TEST_F(RoutinesTest, DescricaoEquipamentoNamesDesignationModelAndPlate) {
     exec(sql(), "INSERT INTO KORVA_FRO.DENOMINACAO VALUES (1, 'Caminhão Truck');"
                 "INSERT INTO KORVA_FRO.MODELO VALUES (1, 'VW 24.280');"
@@ -267,6 +306,131 @@ TEST_F(RouteReturnTest, AdjustNumbersTheOrdersInTheReturnsLoadingOrder) {
         {"1", "2", "1"}, {"2", "1", "2"}, {"3", "2", "1"}, {"4", "1", "7"}};
     EXPECT_EQ(result, expected);
     EXPECT_THROW(call("korva_ven__pkg_romaneio__ajusta_sequencia_pedidos(999)"), oracle::Error);
+}
+
+// The numbering of a load's orders, case by case: the latest return (highest return-order id)
+// decides, whichever was inserted first; orders without a return follow by their current loading
+// order (NULL last) and number; ties go to the current order, then to the number; a delivery
+// order already set is kept; orders of other loads are left alone.
+TEST_F(RoutinesTest, AdjustNumbersByTheLatestReturnThenTheCurrentOrderThenTheNumber) {
+    exec(sql(),
+         "INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA) VALUES (201, 3),"
+         " (202, 3);"
+         "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO,"
+         " ORDEM_CARREGAMENTO, ORDEM_ENTREGA) VALUES (18, 3, 201, NULL, NULL),"
+         " (11, 3, 201, 5, NULL), (12, 3, 201, 1, NULL), (13, 3, 201, 9, 4),"
+         " (14, 3, 201, NULL, NULL), (15, 3, 201, 2, NULL), (16, 3, 201, 3, NULL),"
+         " (17, 3, 201, 3, NULL), (19, 3, 202, 7, 7);"
+         "INSERT INTO KORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO (ID_RETORNO_ROTEIRIZADOR_PEDIDO,"
+         " ID_RETORNO_ROTEIRIZADOR, CODIGO_EMPRESA, PLACA, ORDEM_CARREGAMENTO,"
+         " SEQUENCIAL_PEDIDO) VALUES (9, 2, 3, 'B', 1, 11), (3, 1, 3, 'A', 8, 11),"
+         " (4, 1, 3, 'A', 1, 12), (10, 2, 3, 'B', 2, 12), (5, 1, 3, 'A', 2, 13),"
+         " (6, 1, 3, 'A', NULL, 15), (7, 1, 3, 'A', 3, 16), (8, 1, 3, 'A', 3, 17),"
+         " (2, 1, 3, 'A', 1, 19)");
+    call("korva_ven__pkg_romaneio__ajusta_sequencia_pedidos(201)");
+    const auto result = hostdb::test::rows(
+        sql(), "SELECT SEQUENCIAL_PEDIDO, ORDEM_CARREGAMENTO, ORDEM_ENTREGA FROM KORVA_VEN.PEDIDO"
+               " ORDER BY SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO");
+    // 11 (return 1), 12 and 13 (return 2, tie: current order 1 before 9), 16 and 17 (return
+    // 3, tie: number), then without a return order: 15 (current 2), 14 and 18 (NULL: number).
+    const std::vector<hostdb::test::Row> expected = {
+        {"11", "1", "8"}, {"12", "2", "7"}, {"13", "3", "4"}, {"16", "4", "5"}, {"17", "5", "4"},
+        {"15", "6", "3"}, {"14", "7", "2"}, {"18", "8", "1"}, {"19", "7", "7"}};
+    EXPECT_EQ(result, expected);
+}
+
+// The same numbering as the routine's single-statement definition (a window function over the
+// load's orders joined to each order's latest return-order row) on random loads: integer and
+// real loading orders, NULLs, ties, several returns per order, orders without a return, delivery
+// orders already set.
+TEST_F(RoutinesTest, AdjustNumbersAsTheSingleStatementDefinitionOnRandomLoads) {
+    const std::string definition =
+        "WITH ORDEM AS MATERIALIZED ("
+        "  SELECT P.SEQUENCIAL_PEDIDO,"
+        "         ROW_NUMBER() OVER (ORDER BY RP.ORDEM_CARREGAMENTO IS NULL, RP.ORDEM_CARREGAMENTO,"
+        "             P.ORDEM_CARREGAMENTO IS NULL, P.ORDEM_CARREGAMENTO, P.SEQUENCIAL_PEDIDO)"
+        "           AS NOVA,"
+        "         COUNT(*) OVER () AS TOTAL"
+        "    FROM KORVA_VEN.PEDIDO P"
+        "    LEFT JOIN KORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO RP"
+        "      ON RP.ID_RETORNO_ROTEIRIZADOR_PEDIDO = (SELECT MAX(X.ID_RETORNO_ROTEIRIZADOR_PEDIDO)"
+        "           FROM KORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO X"
+        "          WHERE X.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)"
+        "   WHERE P.SEQUENCIAL_ROMANEIO = ?1)"
+        " UPDATE KORVA_VEN.PEDIDO"
+        "    SET ORDEM_CARREGAMENTO = (SELECT NOVA FROM ORDEM"
+        "          WHERE ORDEM.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO),"
+        "        ORDEM_ENTREGA = COALESCE(ORDEM_ENTREGA, (SELECT TOTAL + 1 - NOVA FROM ORDEM"
+        "          WHERE ORDEM.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO))"
+        "  WHERE SEQUENCIAL_ROMANEIO = ?1";
+    const std::string numbering =
+        "SELECT SEQUENCIAL_PEDIDO, TYPEOF(ORDEM_CARREGAMENTO), ORDEM_CARREGAMENTO,"
+        " TYPEOF(ORDEM_ENTREGA), ORDEM_ENTREGA FROM KORVA_VEN.PEDIDO ORDER BY SEQUENCIAL_PEDIDO";
+    const char* orders[] = {"NULL", "1", "2", "3", "2.0", "2.5", "0"};
+    std::mt19937 random(17);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int pedido = 0, retornoPedido = 0;
+    for (int load = 1; load <= 40; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        std::string inserts = "INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA)"
+                              " VALUES (" +
+                              std::to_string(load) + ", 3);";
+        for (int n = pick(7); n >= 0; --n) {
+            pedido += 1 + pick(3);
+            inserts += "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA,"
+                       " SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO, ORDEM_ENTREGA) VALUES (" +
+                       std::to_string(pedido) + ", 3, " + std::to_string(load) + ", " +
+                       orders[pick(7)] + ", " + (pick(4) == 0 ? "5" : "NULL") + ");";
+            for (int r = pick(4); r > 0; --r) {
+                // Ids out of insertion order, so that the latest is not the last inserted.
+                const int id = 100000 - (++retornoPedido) * (pick(2) == 0 ? 1 : -1);
+                inserts += "INSERT INTO KORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO"
+                           " (ID_RETORNO_ROTEIRIZADOR_PEDIDO, ID_RETORNO_ROTEIRIZADOR,"
+                           " CODIGO_EMPRESA, PLACA, ORDEM_CARREGAMENTO, SEQUENCIAL_PEDIDO) VALUES"
+                           " (" +
+                           std::to_string(id) + ", 1, 3, 'A', " + orders[pick(7)] + ", " +
+                           std::to_string(pedido) + ");";
+            }
+        }
+        exec(sql(), inserts);
+        exec(sql(), "SAVEPOINT DEFINICAO");
+        hostdb::test::rows(sql(), definition, {std::int64_t{load}});
+        const auto expected = hostdb::test::rows(sql(), numbering);
+        exec(sql(), "ROLLBACK TO DEFINICAO; RELEASE DEFINICAO");
+        call("korva_ven__pkg_romaneio__ajusta_sequencia_pedidos(?1)", {std::int64_t{load}});
+        EXPECT_EQ(hostdb::test::rows(sql(), numbering), expected);
+    }
+}
+
+// Another session writing to the load at the same moment: the numbering waits for its commit
+// and then reads and writes the load in one transaction (an order it took out is not numbered).
+TEST_F(RoutinesTest, AdjustWaitsForAnotherWriterAndNumbersWhatItCommitted) {
+    exec(sql(), "INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA) VALUES"
+                " (301, 3);"
+                "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA,"
+                " SEQUENCIAL_ROMANEIO) VALUES (31, 3, 301), (32, 3, 301), (33, 3, 301)");
+    hostdb::HostDatabase other(db.path());
+    exec(other.handle(), "BEGIN IMMEDIATE");
+    std::thread writer([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        exec(other.handle(), "UPDATE KORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE"
+                             " SEQUENCIAL_PEDIDO = 32;"
+                             "COMMIT");
+    });
+    Text erro;
+    try {
+        call("korva_ven__pkg_romaneio__ajusta_sequencia_pedidos(301)");
+    } catch (const std::exception& e) {
+        erro = e.what();
+    }
+    writer.join();
+    EXPECT_EQ(erro, std::nullopt);
+    const auto result = hostdb::test::rows(
+        sql(), "SELECT SEQUENCIAL_PEDIDO, ORDEM_CARREGAMENTO, ORDEM_ENTREGA FROM KORVA_VEN.PEDIDO"
+               " WHERE SEQUENCIAL_PEDIDO BETWEEN 31 AND 33 ORDER BY SEQUENCIAL_PEDIDO");
+    const std::vector<hostdb::test::Row> expected = {
+        {"31", "1", "2"}, {"32", std::nullopt, std::nullopt}, {"33", "2", "1"}};
+    EXPECT_EQ(result, expected);
 }
 
 TEST(HostDatabaseTest, LoginSetsTheNlsAndTheUsersDefaultCompany) {
