@@ -50,7 +50,7 @@ Statement& SqliteBackend::prepare(const std::string& sql) {
         break;
     case oracle::StatementKind::Block:
         try {
-            statement = std::make_unique<BlockStatement>(db_, std::move(translation.block));
+            statement = std::make_unique<BlockStatement>(*this, db_, std::move(translation.block));
         } catch (const oracle::Error& error) {
             throw DatabaseError(error.what());
         }

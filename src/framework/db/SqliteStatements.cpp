@@ -98,16 +98,36 @@ ResultSet SqlStatement::execute(const std::vector<std::pair<std::string, Variant
     return result;
 }
 
-BlockStatement::BlockStatement(sqlite3* db, std::shared_ptr<const oracle::Block> block)
-    : block_(db, std::move(block)), names_(block_.parameters()) {}
+BlockStatement::BlockStatement(Backend& backend, sqlite3* db,
+                               std::shared_ptr<const oracle::Block> block)
+    : backend_(backend), block_(db, std::move(block)), names_(block_.parameters()) {}
 
-ResultSet BlockStatement::execute(const std::vector<std::pair<std::string, Variant>>& values) {
-    for (const auto& name : names_)
-        parameters_[name] = toSqlValue(boundValue(values, name));
+void BlockStatement::run() {
     try {
         block_.execute(parameters_);
     } catch (const oracle::Error& error) {
         throw DatabaseError(error.what());
+    }
+}
+
+ResultSet BlockStatement::execute(const std::vector<std::pair<std::string, Variant>>& values) {
+    for (const auto& name : names_)
+        parameters_[name] = toSqlValue(boundValue(values, name));
+    if (backend_.inTransaction()) {
+        run();
+    } else {
+        // A COMMIT or ROLLBACK inside the block ends this transaction itself; whatever the block
+        // runs after it is committed statement by statement, as before.
+        backend_.startTransaction();
+        try {
+            run();
+            if (backend_.inTransaction())
+                backend_.commit();
+        } catch (...) {
+            if (backend_.inTransaction())
+                backend_.rollback();
+            throw;
+        }
     }
     rowsAffected_ = block_.rowsAffected();
     return {};

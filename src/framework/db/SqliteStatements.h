@@ -29,15 +29,20 @@ private:
     long long rowsAffected_ = 0;
 };
 
-// An anonymous block; its inner statements are prepared once by the block runner.
+// An anonymous block; its inner statements are prepared once by the block runner. Sent outside a
+// transaction, the block is one statement as the host database runs a block call: its changes
+// are committed together when it ends, and rolled back together when it fails.
 class BlockStatement : public Statement {
 public:
-    BlockStatement(sqlite3* db, std::shared_ptr<const oracle::Block> block);
+    BlockStatement(Backend& backend, sqlite3* db, std::shared_ptr<const oracle::Block> block);
     const std::vector<std::string>& parameterNames() const override { return names_; }
     ResultSet execute(const std::vector<std::pair<std::string, Variant>>& values) override;
     long long rowsAffected() const override { return rowsAffected_; }
 
 private:
+    void run();
+
+    Backend& backend_;
     oracle::PreparedBlock block_;
     std::vector<std::string> names_;
     oracle::Parameters parameters_; // reused between executions

@@ -50,6 +50,43 @@ TEST_F(DbTest, BlockFailureCarriesTheDatabaseMessage) {
               Variant(std::int64_t{1}));
 }
 
+// Outside a transaction a block is one statement: a failure half-way keeps none of its changes,
+// a block that ends well commits them all at once, and a COMMIT inside it commits what came
+// before it.
+TEST_F(DbTest, BlockOutsideATransactionIsOneStatement) {
+    Query failing(database, "BEGIN INSERT INTO KORVA.TESTE_ITEM (CODIGO, NOME) VALUES (92, 'a');"
+                            " INSERT INTO KORVA.TESTE_ITEM (CODIGO, NOME) VALUES (1, 'b'); END;");
+    EXPECT_THROW(failing.execSql(), DatabaseError);
+    EXPECT_EQ(scalar("SELECT COUNT(*) N FROM KORVA.TESTE_ITEM WHERE CODIGO = 92"),
+              Variant(std::int64_t{0}));
+    EXPECT_FALSE(backend().inTransaction());
+
+    Query two(database, "BEGIN INSERT INTO KORVA.TESTE_ITEM (CODIGO, NOME) VALUES (93, 'a');"
+                        " INSERT INTO KORVA.TESTE_ITEM (CODIGO, NOME) VALUES (94, 'b'); END;");
+    two.execSql();
+    EXPECT_FALSE(backend().inTransaction());
+    EXPECT_EQ(scalar("SELECT COUNT(*) N FROM KORVA.TESTE_ITEM WHERE CODIGO IN (93, 94)"),
+              Variant(std::int64_t{2}));
+
+    Query committing(database,
+                     "BEGIN INSERT INTO KORVA.TESTE_ITEM (CODIGO, NOME) VALUES (95, 'a'); COMMIT;"
+                     " INSERT INTO KORVA.TESTE_ITEM (CODIGO, NOME) VALUES (1, 'b'); END;");
+    EXPECT_THROW(committing.execSql(), DatabaseError);
+    EXPECT_FALSE(backend().inTransaction());
+    EXPECT_EQ(scalar("SELECT COUNT(*) N FROM KORVA.TESTE_ITEM WHERE CODIGO = 95"),
+              Variant(std::int64_t{1}));
+
+    // Inside the caller's transaction the block's changes stay the caller's to commit or undo.
+    database.startTransaction();
+    Query inside(database, "BEGIN INSERT INTO KORVA.TESTE_ITEM (CODIGO, NOME) VALUES (96, 'a'); "
+                           "END;");
+    inside.execSql();
+    EXPECT_TRUE(backend().inTransaction());
+    database.rollback();
+    EXPECT_EQ(scalar("SELECT COUNT(*) N FROM KORVA.TESTE_ITEM WHERE CODIGO = 96"),
+              Variant(std::int64_t{0}));
+}
+
 TEST_F(DbTest, BlockCallsAHostRoutineWithANamedParameter) {
     addCompany(demo.handle(), 5);
     Query block(database, "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");
