@@ -5,6 +5,7 @@
 #include "Values.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -36,17 +37,23 @@ constexpr double kExponentSteps[] = {1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1
                                      1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 constexpr int kSmallestExponent = -7;
 
-// floor(log10(magnitude)) for magnitude in [1e-7, 1e15): by comparison with the powers of ten,
-// and with log10 itself next to a power of ten, where its rounding decides.
-int decimalExponent(double magnitude) {
-    const double* step =
-        std::upper_bound(std::begin(kExponentSteps), std::end(kExponentSteps), magnitude) - 1;
-    const double below = *step;
-    const double above = step + 1 < std::end(kExponentSteps) ? step[1] : 1e16;
+// floor(log10(magnitude)) for magnitude in [1e-7, 1e15): estimated from the binary exponent
+// (floor(e2 * log10(2)) as (e2 * 1233) >> 12, exact in this range) and settled by one comparison
+// with the next power of ten. Next to a power of ten (exact tells which) log10 itself decides, as
+// its rounding may put the value on either side.
+int decimalExponent(double magnitude, bool& exact) {
+    const int binary =
+        static_cast<int>((std::bit_cast<std::uint64_t>(magnitude) >> 52) & 0x7FF) - 1023;
+    int index = std::max(0, ((binary * 1233) >> 12) - kSmallestExponent);
+    if (magnitude >= kExponentSteps[index + 1])
+        ++index;
+    const double below = kExponentSteps[index];
+    const double above = kExponentSteps[index + 1];
     constexpr double kNear = 1e-12;
-    if (magnitude - below <= below * kNear || above - magnitude <= above * kNear)
+    exact = magnitude - below > below * kNear && above - magnitude > above * kNear;
+    if (!exact)
         return static_cast<int>(std::floor(std::log10(magnitude)));
-    return kSmallestExponent + static_cast<int>(step - std::begin(kExponentSteps));
+    return kSmallestExponent + index;
 }
 
 // x to 15 significant digits. In the usual range the digits are an integer below 2^53 scaled by
@@ -55,11 +62,13 @@ int decimalExponent(double magnitude) {
 double roundToSignificantDigits(double x) {
     const double magnitude = std::fabs(x);
     if (magnitude >= 1e-7 && magnitude < 1e15) {
-        int shift = kSignificantDigits - 1 - decimalExponent(magnitude);
-        // The exponent may be one off next to a power of ten.
-        if (shift >= 0 && shift < kLargestPower && magnitude * kPowers[shift] < 1e14)
+        bool exact = false;
+        int shift = kSignificantDigits - 1 - decimalExponent(magnitude, exact);
+        // From log10 the exponent may be one off next to a power of ten.
+        // (With shift -1, |x| < 1e15 makes |x| * 10^-1 < 1e14.)
+        if (!exact && shift < kLargestPower && (shift < 0 || magnitude * kPowers[shift] < 1e14))
             ++shift;
-        if (shift > 0 && shift <= kLargestPower && magnitude * kPowers[shift] >= 1e15)
+        if (!exact && shift > 0 && shift <= kLargestPower && magnitude * kPowers[shift] >= 1e15)
             --shift;
         if (shift >= 0 && shift <= kLargestPower)
             return std::round(x * kPowers[shift]) / kPowers[shift];
@@ -311,7 +320,8 @@ std::optional<Scaled> roundScaled(const Number& number, int decimals) {
     const double magnitude = std::fabs(number.real);
     if (!(magnitude >= 1e-7 && magnitude < 1e15))
         return std::nullopt;
-    const int shift = kSignificantDigits - 1 - decimalExponent(magnitude);
+    bool exact = false;
+    const int shift = kSignificantDigits - 1 - decimalExponent(magnitude, exact);
     if (shift < 0 || shift > kLargestPower)
         return std::nullopt;
     const double scaled = std::round(magnitude * kPowers[shift]);

@@ -166,10 +166,22 @@ int traceStatement(unsigned type, void* context, void* statement, void*) {
     const bool isDelete = sql && sqlite3_strnicmp(sql, "DELETE", 6) == 0;
     auto* state = static_cast<ConnectionState*>(context);
     state->noteWrite(isDelete);
-    // NEXTVAL keeps the sequences' definitions while nothing may change them.
-    if (sql && strcasestr(sql, "ORA_SEQUENCES"))
+    // NEXTVAL keeps the sequences' definitions while nothing may change them. Changed rows are
+    // seen by rowChanged; a DELETE may remove every row at once without it, and DROP and ALTER
+    // change the table itself.
+    const bool maySkipRows =
+        isDelete ||
+        (sql && (sqlite3_strnicmp(sql, "DROP", 4) == 0 || sqlite3_strnicmp(sql, "ALTER", 5) == 0));
+    if (maySkipRows && strcasestr(sql, "ORA_SEQUENCES"))
         state->dictionaryMayChange();
     return 0;
+}
+
+constexpr const char* kSequencesTable = "ORA_SEQUENCES";
+
+void rowChanged(void* context, int, const char*, const char* table, sqlite3_int64) {
+    if (table && (*table == 'O' || *table == 'o') && sqlite3_stricmp(table, kSequencesTable) == 0)
+        static_cast<ConnectionState*>(context)->dictionaryMayChange();
 }
 
 // A rollback may take back changes of the sequences' definitions.
@@ -207,6 +219,7 @@ void install(sqlite3* db, const std::string& user) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         registerFunctions(*state);
         sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_CLOSE, traceStatement, state);
+        sqlite3_update_hook(db, rowChanged, state);
         sqlite3_rollback_hook(db, rolledBack, state);
     }
 }

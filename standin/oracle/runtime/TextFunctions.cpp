@@ -211,6 +211,14 @@ SqlValue oraReplace(Call& c) {
     TextArgument to;
     if (c.size() > 2 && !c[2].isNull())
         readText(c, 2, to);
+    if (from.text.size() == 1 && to.text.size() == 1) {
+        // One byte for another (REPLACE(TO_CHAR(x, model), ',', '.')): in place in the copy.
+        std::string result(s.text);
+        for (std::size_t i = next; i < result.size(); ++i)
+            if (result[i] == from.text[0])
+                result[i] = to.text[0];
+        return result;
+    }
     std::string result;
     result.reserve(s.text.size());
     std::size_t at = 0;

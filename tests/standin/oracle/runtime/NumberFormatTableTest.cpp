@@ -4,7 +4,10 @@
 // without FM, or with '$', which the short path does not take).
 #include "RuntimeTesting.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <iomanip>
 #include <memory>
 #include <random>
 
@@ -255,6 +258,40 @@ TEST_P(NumberTableTest, RoundGivesTheRoundedDigits) {
                         ADD_FAILURE() << value << ": got " << describe(got) << ", expected "
                                       << describe(expected);
                 });
+    }
+}
+
+// A REAL read for arithmetic is taken to 15 significant digits: for random doubles from 1e-9 to
+// 1e17 the result is a 15-digit decimal (it reads back from "%.14e") no further than half a unit
+// of the 15th digit (and a rounding error) from the value; integral values below 2^53 stay as
+// they are, as integers.
+TEST_P(NumberTableTest, RealsAreTakenToFifteenDigits) {
+    exec(db(), "CREATE TABLE REALS (ID INTEGER PRIMARY KEY, VALUE REAL)");
+    std::mt19937_64 random(17);
+    std::uniform_real_distribution<double> exponent(-9, 17);
+    for (int i = 0; i < 20000; ++i) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g",
+                      (random() % 2 ? -1 : 1) * std::pow(10.0, exponent(random)));
+        exec(db(), std::string("INSERT INTO REALS (VALUE) VALUES (") + text + ")");
+    }
+    sqlite3_stmt* raw = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db(), "SELECT VALUE, ora_add(VALUE, 0) FROM REALS ORDER BY ID", -1,
+                                 &raw, nullptr),
+              SQLITE_OK);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+    int wrong = 0;
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        const double value = sqlite3_column_double(raw, 0);
+        const double got = sqlite3_column_double(raw, 1);
+        char text[40];
+        std::snprintf(text, sizeof text, "%.14e", got);
+        const bool integral = value == std::trunc(value) && std::fabs(value) < 9007199254740992.0;
+        const bool fine = integral ? sqlite3_column_type(raw, 1) == SQLITE_INTEGER && got == value
+                                   : std::strtod(text, nullptr) == got &&
+                                         std::fabs(got - value) <= std::fabs(value) * 5.0000001e-15;
+        if (!fine && ++wrong <= 10)
+            ADD_FAILURE() << std::setprecision(17) << value << ": got " << describe(got);
     }
 }
 

@@ -84,8 +84,11 @@ TEST(SequenceDefinitionTest, AChangedDefinitionIsReadAgain) {
     EXPECT_EQ(next("SQ_LOG").value, integer(1));
     exec(other.handle(), "DELETE FROM ORA_SEQUENCES WHERE NAME = 'SQ_LOG'");
     EXPECT_EQ(next("SQ_LOG").error.substr(0, 9), "ORA-02289");
+    exec(db, "BEGIN");
     exec(db, "DELETE FROM ORA_SEQUENCES");
     EXPECT_EQ(next("KORVA_VEN.SQ_ROMANEIO").error.substr(0, 9), "ORA-02289");
+    exec(db, "ROLLBACK");
+    EXPECT_EQ(next("KORVA_VEN.SQ_ROMANEIO").value, integer(1223));
 }
 
 TEST_F(RuntimeTest, UserAndUidComeFromTheSession) {
