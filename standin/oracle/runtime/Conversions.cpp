@@ -95,6 +95,9 @@ DateTime implicitDate(Call& c) {
 SqlValue oraImplicitDate(Call& c) {
     if (c.anyNull())
         return {};
+    // A valid date in the exact form "YYYY-MM-DD HH:MM:SS" is stored as it stands.
+    if (c[0].isDate() && parseIso(c[0].text()))
+        return resultArgument(c, 0);
     return dateValue(implicitDate(c));
 }
 

@@ -13,6 +13,8 @@ struct DateTime {
     int hour = 0, minute = 0, second = 0;
 };
 
+// The length of "YYYY-MM-DD HH:MM:SS".
+inline constexpr int kIsoDateTimeSize = 19;
 bool isIsoDateTime(std::string_view text);
 // "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD"; nullopt for anything else or an impossible date.
 std::optional<DateTime> parseIso(std::string_view text);

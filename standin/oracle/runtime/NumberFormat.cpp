@@ -3,6 +3,7 @@
 
 #include "Values.h"
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <string>
@@ -26,6 +27,11 @@ struct NumberModel {
     int fractionDigits = 0;
     // Digit positions from this one (counted from the left) on are printed even when zero.
     int firstForced = -1;
+    // FM with '9's only left of the decimal character and no sign or currency element: the
+    // number needs no padding, blanks or separators (see formatPlain).
+    bool plain = false;
+    // How many '9's end the fraction (FM drops the zeros they would print).
+    int trailingNines = 0;
 };
 
 [[noreturn]] void invalidModel() {
@@ -83,6 +89,11 @@ NumberModel parseModel(std::string_view text) {
             invalidModel();
         }
     }
+    m.plain =
+        m.fillMode && !m.currency && m.sign == Sign::Default && m.firstForced < 0 &&
+        std::all_of(m.integerPart.begin(), m.integerPart.end(), [](char c) { return c == '9'; });
+    for (std::size_t k = m.fractionPart.size(); k-- > 0 && m.fractionPart[k] == '9';)
+        ++m.trailingNines;
     return m;
 }
 
@@ -97,23 +108,78 @@ struct TextHash {
 
 const NumberModel& cachedModel(std::string_view text) {
     constexpr std::size_t kMaxModels = 64;
-    thread_local std::unordered_map<std::string, NumberModel, TextHash, std::equal_to<>> models;
-    if (auto found = models.find(text); found != models.end())
-        return found->second;
-    NumberModel parsed = parseModel(text);
-    if (models.size() >= kMaxModels)
-        models.clear();
-    return models.emplace(std::string(text), std::move(parsed)).first->second;
+    using Models = std::unordered_map<std::string, NumberModel, TextHash, std::equal_to<>>;
+    thread_local Models models;
+    // The model of the last call, checked first: a statement's rows use the same few models.
+    thread_local const Models::value_type* last = nullptr;
+    if (last && last->first == text)
+        return last->second;
+    auto found = models.find(text);
+    if (found == models.end()) {
+        NumberModel parsed = parseModel(text);
+        if (models.size() >= kMaxModels)
+            models.clear();
+        found = models.emplace(std::string(text), std::move(parsed)).first;
+    }
+    last = &*found;
+    return found->second;
 }
 
 bool isDigitToken(char c) {
     return c == '9' || c == '0';
 }
 
+// A plain model (FM, '9's, the decimal character, '0's and '9's after it) formats the number
+// rounded to the model's decimals as an exact scaled integer, with what the general path below
+// writes: a '-' for a negative number that does not round to zero, the integer digits (none for
+// |x| < 1, "0" for zero without decimals), the decimal character and the fraction's digits less
+// the zeros that trailing '9's drop. nullopt when it does not apply (then the general path runs,
+// which also writes the '#'s of a number that does not fit).
+std::optional<std::string> formatPlain(const Number& value, const NumberModel& m,
+                                       const Session& session) {
+    if (!m.plain)
+        return std::nullopt;
+    const auto scaled = roundScaled(value, m.fractionDigits);
+    if (!scaled)
+        return std::nullopt;
+    const std::uint64_t unit = powerOfTen(m.fractionDigits);
+    std::uint64_t integer = scaled->magnitude / unit;
+    std::uint64_t fraction = scaled->magnitude % unit;
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* begin = end;
+    for (; integer > 0; integer /= 10)
+        *--begin = static_cast<char>('0' + integer % 10);
+    if (end - begin > m.integerDigits)
+        return std::nullopt;
+    if (begin == end && m.fractionDigits == 0 && m.integerDigits > 0)
+        *--begin = '0';
+
+    char buffer[64];
+    std::size_t size = 0;
+    if (scaled->negative && scaled->magnitude != 0)
+        buffer[size++] = '-';
+    for (const char* p = begin; p != end; ++p)
+        buffer[size++] = *p;
+    if (m.decimal)
+        buffer[size++] = m.decimal == 'D' ? session.decimalChar : '.';
+    int kept = m.fractionDigits;
+    for (int dropped = 0; dropped < m.trailingNines && kept > 0 && fraction % 10 == 0; ++dropped) {
+        fraction /= 10;
+        --kept;
+    }
+    for (int k = kept; k-- > 0; fraction /= 10)
+        buffer[size + static_cast<std::size_t>(k)] = static_cast<char>('0' + fraction % 10);
+    size += static_cast<std::size_t>(kept);
+    return std::string(buffer, size);
+}
+
 } // namespace
 
 std::string formatNumber(const Number& value, std::string_view modelText, const Session& session) {
     const NumberModel& m = cachedModel(modelText);
+    if (auto plain = formatPlain(value, m, session))
+        return std::move(*plain);
     Decimal d = Decimal::of(value);
     d.round(m.fractionDigits);
     const bool negative = d.negative && !d.isZero();

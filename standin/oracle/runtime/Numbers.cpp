@@ -4,6 +4,8 @@
 
 #include "Values.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -24,28 +26,79 @@ bool fitsInt64(double value) {
     fail("ORA-01426: numeric overflow");
 }
 
+constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLargestPower = 22;
+
+// The powers of ten from 1e-7 to 1e15 as doubles, for floor(log10(x)) by comparison.
+constexpr double kExponentSteps[] = {1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,
+                                     1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                     1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr int kSmallestExponent = -7;
+
+// floor(log10(magnitude)) for magnitude in [1e-7, 1e15): estimated from the binary exponent
+// (floor(e2 * log10(2)) as (e2 * 1233) >> 12, exact in this range) and settled by one comparison
+// with the next power of ten. Next to a power of ten (exact tells which) log10 itself decides, as
+// its rounding may put the value on either side.
+int decimalExponent(double magnitude, bool& exact) {
+    const int binary =
+        static_cast<int>((std::bit_cast<std::uint64_t>(magnitude) >> 52) & 0x7FF) - 1023;
+    int index = std::max(0, ((binary * 1233) >> 12) - kSmallestExponent);
+    if (magnitude >= kExponentSteps[index + 1])
+        ++index;
+    const double below = kExponentSteps[index];
+    const double above = kExponentSteps[index + 1];
+    constexpr double kNear = 1e-12;
+    exact = magnitude - below > below * kNear && above - magnitude > above * kNear;
+    if (!exact)
+        return static_cast<int>(std::floor(std::log10(magnitude)));
+    return kSmallestExponent + index;
+}
+
 // x to 15 significant digits. In the usual range the digits are an integer below 2^53 scaled by
 // an exact power of ten, so one multiplication and one division do it; elsewhere the decimal
 // text does.
 double roundToSignificantDigits(double x) {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const double magnitude = std::fabs(x);
     if (magnitude >= 1e-7 && magnitude < 1e15) {
-        int shift = kSignificantDigits - 1 - static_cast<int>(std::floor(std::log10(magnitude)));
-        // log10 may be one off next to a power of ten.
-        if (shift < 22 && magnitude * kPowers[shift] < 1e14)
+        bool exact = false;
+        int shift = kSignificantDigits - 1 - decimalExponent(magnitude, exact);
+        // From log10 the exponent may be one off next to a power of ten.
+        // (With shift -1, |x| < 1e15 makes |x| * 10^-1 < 1e14.)
+        if (!exact && shift < kLargestPower && (shift < 0 || magnitude * kPowers[shift] < 1e14))
             ++shift;
-        if (shift > 0 && magnitude * kPowers[shift] >= 1e15)
+        if (!exact && shift > 0 && shift <= kLargestPower && magnitude * kPowers[shift] >= 1e15)
             --shift;
-        if (shift >= 0 && shift <= 22)
+        if (shift >= 0 && shift <= kLargestPower)
             return std::round(x * kPowers[shift]) / kPowers[shift];
     }
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, x);
     return std::strtod(buffer, nullptr);
 }
+
+constexpr std::uint64_t kIntegerPowers[] = {1ULL,
+                                            10ULL,
+                                            100ULL,
+                                            1000ULL,
+                                            10000ULL,
+                                            100000ULL,
+                                            1000000ULL,
+                                            10000000ULL,
+                                            100000000ULL,
+                                            1000000000ULL,
+                                            10000000000ULL,
+                                            100000000000ULL,
+                                            1000000000000ULL,
+                                            10000000000000ULL,
+                                            100000000000000ULL,
+                                            1000000000000000ULL,
+                                            10000000000000000ULL,
+                                            100000000000000000ULL,
+                                            1000000000000000000ULL,
+                                            10000000000000000000ULL};
+constexpr int kLargestIntegerPower = 19;
 
 } // namespace
 
@@ -246,9 +299,71 @@ Number Decimal::toNumber() const {
     return Number::of(value);
 }
 
+std::uint64_t powerOfTen(int n) {
+    return kIntegerPowers[n];
+}
+
+std::optional<Scaled> roundScaled(const Number& number, int decimals) {
+    if (decimals < 0 || decimals > kLargestIntegerPower)
+        return std::nullopt;
+    if (number.isInteger) {
+        const std::uint64_t magnitude =
+            number.integer < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(number.integer)
+                               : static_cast<std::uint64_t>(number.integer);
+        if (magnitude > std::numeric_limits<std::uint64_t>::max() / kIntegerPowers[decimals])
+            return std::nullopt;
+        return Scaled{number.integer < 0, magnitude * kIntegerPowers[decimals]};
+    }
+    // The 15 digits: |x| = digits / 10^shift with digits in [1e14, 1e15]. They are the ones
+    // Decimal::of writes when dividing them back gives x exactly (x is then the double nearest to
+    // that decimal, and no other 15-digit decimal is as near).
+    const double magnitude = std::fabs(number.real);
+    if (!(magnitude >= 1e-7 && magnitude < 1e15))
+        return std::nullopt;
+    bool exact = false;
+    const int shift = kSignificantDigits - 1 - decimalExponent(magnitude, exact);
+    if (shift < 0 || shift > kLargestPower)
+        return std::nullopt;
+    const double scaled = std::round(magnitude * kPowers[shift]);
+    if (scaled < 1e14 || scaled > 1e15 || scaled / kPowers[shift] != magnitude)
+        return std::nullopt;
+    const auto digits = static_cast<std::uint64_t>(scaled);
+    Scaled result{number.real < 0, 0};
+    if (shift <= decimals) {
+        const int grow = decimals - shift;
+        if (grow > kLargestIntegerPower ||
+            digits > std::numeric_limits<std::uint64_t>::max() / kIntegerPowers[grow])
+            return std::nullopt;
+        result.magnitude = digits * kIntegerPowers[grow];
+        return result;
+    }
+    // Half away from zero: up when the digits dropped are at least half of the unit kept.
+    const int drop = shift - decimals;
+    if (drop > kLargestIntegerPower) {
+        result.magnitude = 0;
+    } else {
+        const std::uint64_t unit = kIntegerPowers[drop];
+        result.magnitude = digits / unit + (2 * (digits % unit) >= unit ? 1 : 0);
+    }
+    return result;
+}
+
 Number roundNumber(const Number& number, int decimals) {
     if (number.isInteger && decimals >= 0)
         return number;
+    if (auto scaled = roundScaled(number, decimals)) {
+        // The exact decimal read back as Decimal::toNumber does: an integer when integral, else
+        // the double nearest to it (one correctly rounded division, both operands exact).
+        const std::uint64_t unit = kIntegerPowers[decimals];
+        if (scaled->magnitude % unit == 0) {
+            const auto integral = static_cast<std::int64_t>(scaled->magnitude / unit);
+            return Number::of(scaled->negative ? -integral : integral);
+        }
+        if (decimals <= kLargestPower && scaled->magnitude < (std::uint64_t(1) << 53)) {
+            const double value = static_cast<double>(scaled->magnitude) / kPowers[decimals];
+            return Number::of(scaled->negative ? -value : value);
+        }
+    }
     Decimal d = Decimal::of(number);
     d.round(decimals);
     return d.toNumber();

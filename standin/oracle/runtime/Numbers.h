@@ -54,6 +54,18 @@ struct Decimal {
     Number toNumber() const;
 };
 
+// A number rounded to decimals >= 0 places as Decimal::round does it, held exactly as an integer:
+// the value is (negative ? -1 : 1) * magnitude / 10^decimals.
+struct Scaled {
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+};
+// The usual case without the decimal digits' text: integers, and decimals of 15 significant digits
+// between 1e-7 and 1e15 whose digits are read back exactly. nullopt otherwise (use Decimal).
+std::optional<Scaled> roundScaled(const Number& number, int decimals);
+// 10^n for n in [0, 19].
+std::uint64_t powerOfTen(int n);
+
 Number roundNumber(const Number& number, int decimals);
 Number truncateNumber(const Number& number, int decimals);
 

@@ -6,6 +6,7 @@
 #include "oracle/Runtime.h"
 
 #include <cctype>
+#include <cstring>
 #include <new>
 
 namespace oracle {
@@ -43,6 +44,13 @@ void ensureDictionary(ConnectionState& state) {
         detail::execute(state.db(), kDictionary);
 }
 
+constexpr const char* kEncoding = "PRAGMA main.encoding";
+
+std::string textEncoding(ConnectionState& state) {
+    auto encoding = state.statement(kEncoding);
+    return encoding.step() ? encoding.text(0) : std::string();
+}
+
 // UID: the user's row in ORA_USERS, added when missing.
 std::int64_t ensureUser(ConnectionState& state, const std::string& user) {
     {
@@ -57,20 +65,42 @@ std::int64_t ensureUser(ConnectionState& state, const std::string& user) {
     return sqlite3_last_insert_rowid(state.db());
 }
 
+// The result is an argument as it stands: an integer is set as such, anything else is copied
+// by SQLite with its flags (a REAL keeps how SQLite holds it).
+void setArgumentResult(sqlite3_context* context, sqlite3_value* value) {
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        sqlite3_result_int64(context, sqlite3_value_int64(value));
+        return;
+    case SQLITE_NULL:
+        sqlite3_result_null(context);
+        return;
+    case SQLITE_TEXT:
+        if (sqlite3_value_bytes(value) == 0) {
+            sqlite3_result_null(context); // '' is NULL
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    sqlite3_result_value(context, value);
+}
+
 void invoke(sqlite3_context* context, int argc, sqlite3_value** argv) {
     auto* bound = static_cast<BoundFunction*>(sqlite3_user_data(context));
     try {
         if (argc < bound->minArgs)
             detail::fail("ORA-00938: not enough arguments for function");
-        detail::Call call{*bound->state, bound->state->session(),
-                          std::span<sqlite3_value*>(argv, static_cast<std::size_t>(argc))};
+        ConnectionState& state = *bound->state;
+        detail::Call call{state, state.session(),
+                          std::span<sqlite3_value*>(argv, static_cast<std::size_t>(argc)),
+                          state.utf8Text()};
         const SqlValue result = bound->body(call);
         if (call.argumentResult == nullptr)
             detail::setResult(context, result);
-        else if (detail::Arg(call.argumentResult).isNull())
-            sqlite3_result_null(context);
         else
-            sqlite3_result_value(context, call.argumentResult);
+            setArgumentResult(context, call.argumentResult);
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(context);
     } catch (const std::exception& e) {
@@ -134,8 +164,29 @@ int traceStatement(unsigned type, void* context, void* statement, void*) {
     while (sql && std::isspace(static_cast<unsigned char>(*sql)))
         ++sql;
     const bool isDelete = sql && sqlite3_strnicmp(sql, "DELETE", 6) == 0;
-    static_cast<ConnectionState*>(context)->noteWrite(isDelete);
+    auto* state = static_cast<ConnectionState*>(context);
+    state->noteWrite(isDelete);
+    // NEXTVAL keeps the sequences' definitions while nothing may change them. Changed rows are
+    // seen by rowChanged; a DELETE may remove every row at once without it, and DROP and ALTER
+    // change the table itself.
+    const bool maySkipRows =
+        isDelete ||
+        (sql && (sqlite3_strnicmp(sql, "DROP", 4) == 0 || sqlite3_strnicmp(sql, "ALTER", 5) == 0));
+    if (maySkipRows && strcasestr(sql, "ORA_SEQUENCES"))
+        state->dictionaryMayChange();
     return 0;
+}
+
+constexpr const char* kSequencesTable = "ORA_SEQUENCES";
+
+void rowChanged(void* context, int, const char*, const char* table, sqlite3_int64) {
+    if (table && (*table == 'O' || *table == 'o') && sqlite3_stricmp(table, kSequencesTable) == 0)
+        static_cast<ConnectionState*>(context)->dictionaryMayChange();
+}
+
+// A rollback may take back changes of the sequences' definitions.
+void rolledBack(void* context) {
+    static_cast<ConnectionState*>(context)->dictionaryMayChange();
 }
 
 using detail::upperCase;
@@ -152,6 +203,7 @@ void install(sqlite3* db, const std::string& user) {
         state = &detail::createState(db);
     try {
         ensureDictionary(*state);
+        state->setUtf8Text(textEncoding(*state) == "UTF-8");
         state->session().user = name;
         state->session().uid = ensureUser(*state, name);
     } catch (...) {
@@ -167,6 +219,8 @@ void install(sqlite3* db, const std::string& user) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         registerFunctions(*state);
         sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_CLOSE, traceStatement, state);
+        sqlite3_update_hook(db, rowChanged, state);
+        sqlite3_rollback_hook(db, rolledBack, state);
     }
 }
 

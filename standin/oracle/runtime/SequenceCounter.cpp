@@ -100,10 +100,9 @@ std::int64_t SequenceCounter::reserve(const std::string& owner, const std::strin
     return last;
 }
 
-std::int64_t SequenceCounter::next(const std::string& owner, const std::string& name,
-                                   std::int64_t definedLast, std::int64_t increment) {
-    auto key = std::make_pair(owner, name);
-    auto found = blocks_.find(key);
+std::int64_t SequenceCounter::next(const Key& sequence, std::int64_t definedLast,
+                                   std::int64_t increment) {
+    auto found = blocks_.find(sequence);
     // A block is used while its increment holds and it has values left; a definition moved
     // past it (the sequence was set forward) makes a new block too.
     if (found == blocks_.end() || found->second.increment != increment ||
@@ -113,9 +112,10 @@ std::int64_t SequenceCounter::next(const std::string& owner, const std::string& 
                             found->second.next > found->second.last;
         const std::int64_t size =
             usedUp ? std::min(found->second.size * 2, kLargestBlock) : kBlockSize;
-        const std::int64_t last = reserve(owner, name, definedLast, increment, size);
+        const std::int64_t last =
+            reserve(sequence.first, sequence.second, definedLast, increment, size);
         found = blocks_
-                    .insert_or_assign(std::move(key),
+                    .insert_or_assign(sequence,
                                       Block{last - increment * (size - 1), last, increment, size})
                     .first;
     }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace oracle::detail {
 
@@ -31,10 +32,12 @@ public:
     static constexpr std::int64_t kBlockSize = 20;
     static constexpr std::int64_t kLargestBlock = 1280;
 
+    // A sequence: its owner and name.
+    using Key = std::pair<std::string, std::string>;
+
     // The next value: from this connection's block of the sequence, or the first of a new block
     // (after the larger of the defined last number and the stored counter).
-    std::int64_t next(const std::string& owner, const std::string& name, std::int64_t definedLast,
-                      std::int64_t increment);
+    std::int64_t next(const Key& sequence, std::int64_t definedLast, std::int64_t increment);
 
 private:
     struct Block {
@@ -50,7 +53,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* reserve_ = nullptr;
     sqlite3_stmt* giveBack_ = nullptr;
-    std::map<std::pair<std::string, std::string>, Block> blocks_;
+    std::map<Key, Block> blocks_;
 };
 
 // The counters' file of a stand-in database whose main file is path.

@@ -31,36 +31,53 @@ struct SequenceName {
     std::string name;
 };
 
-SequenceName sequenceName(Call& c) {
-    if (c[0].isNull())
-        fail("ORA-02289: sequence does not exist");
-    const std::string text = upperCase(textOf(c[0], c.session));
+SequenceName parseSequenceName(std::string_view written) {
+    const std::string text = upperCase(written);
     const std::size_t dot = text.rfind('.');
     if (dot == std::string::npos)
         return {"", text};
     return {text.substr(0, dot), text.substr(dot + 1)};
 }
 
+SequenceName sequenceName(Call& c) {
+    if (c[0].isNull())
+        fail("ORA-02289: sequence does not exist");
+    return parseSequenceName(textOf(c[0], c.session));
+}
+
+// The sequence's definition: by owner and name, or by name alone when no owner is written.
+void readDefinition(Call& c, std::string_view written, SequenceDefinition& definition) {
+    SequenceName sequence = parseSequenceName(written);
+    auto statement =
+        c.state.statement(sequence.owner.empty() ? kSequenceDefinitionByName : kSequenceDefinition);
+    statement.bind(1, sequence.owner);
+    statement.bind(2, sequence.name);
+    if (!statement.step())
+        fail("ORA-02289: sequence does not exist");
+    definition.key = {statement.text(0), std::move(sequence.name)};
+    definition.qualified = definition.key.first + "." + definition.key.second;
+    definition.definedLast = statement.integer(1);
+    definition.increment = statement.integer(2);
+    c.state.markRead(definition);
+}
+
 // NEXTVAL is not deterministic: each row (and each call) takes a new number, drawn outside the
-// caller's transaction (see SequenceCounter).
+// caller's transaction (see SequenceCounter). The definition is read again only when it may have
+// changed (ConnectionState::isCurrent), so a run of NEXTVALs from the connection's block of values
+// costs no statement.
 SqlValue oraNextval(Call& c) {
-    SequenceName sequence = sequenceName(c);
-    std::int64_t definedLast = 0;
-    std::int64_t increment = 1;
-    {
-        auto definition = c.state.statement(sequence.owner.empty() ? kSequenceDefinitionByName
-                                                                   : kSequenceDefinition);
-        definition.bind(1, sequence.owner);
-        definition.bind(2, sequence.name);
-        if (!definition.step())
-            fail("ORA-02289: sequence does not exist");
-        sequence.owner = definition.text(0);
-        definedLast = definition.integer(1);
-        increment = definition.integer(2);
+    if (c[0].isNull())
+        fail("ORA-02289: sequence does not exist");
+    std::string storage;
+    const std::string_view written = textView(c[0], c.session, storage);
+    SequenceDefinition& definition = c.state.sequenceDefinition(written);
+    if (!c.state.isCurrent(definition)) {
+        definition.read = false;
+        readDefinition(c, written, definition);
     }
-    const std::int64_t value =
-        c.state.sequenceCounter().next(sequence.owner, sequence.name, definedLast, increment);
-    c.state.sequenceValues()[sequence.owner + "." + sequence.name] = value;
+    const std::int64_t value = c.state.sequenceCounter().next(
+        definition.key, definition.definedLast, definition.increment);
+    c.state.sequenceValues()[definition.qualified] = value;
     return value;
 }
 

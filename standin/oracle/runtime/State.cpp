@@ -83,6 +83,35 @@ SequenceCounter& ConnectionState::sequenceCounter() {
     return *sequenceCounter_;
 }
 
+SequenceDefinition& ConnectionState::sequenceDefinition(std::string_view written) {
+    auto found = sequenceDefinitions_.find(written);
+    if (found == sequenceDefinitions_.end())
+        found = sequenceDefinitions_.emplace(std::string(written), SequenceDefinition{}).first;
+    return found->second;
+}
+
+// The main file's data version: it changes when any connection (another process too) commits
+// to the file, this one included.
+unsigned ConnectionState::dataVersion() const {
+    unsigned version = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return ~0U; // unknown: never equal to what a definition noted (see markRead)
+    return version;
+}
+
+// Outside a transaction the data version may not have seen another connection's commit yet.
+bool ConnectionState::isCurrent(const SequenceDefinition& definition) const {
+    return definition.read && definition.writes == dictionaryWrites_ &&
+           sqlite3_txn_state(db_, "main") != SQLITE_TXN_NONE &&
+           definition.dataVersion == dataVersion() && definition.dataVersion != ~0U;
+}
+
+void ConnectionState::markRead(SequenceDefinition& definition) const {
+    definition.read = true;
+    definition.writes = dictionaryWrites_;
+    definition.dataVersion = dataVersion();
+}
+
 sqlite3_stmt* ConnectionState::keptStatement(const std::string& sql) {
     if (!keepStatements_)
         return nullptr;

@@ -47,6 +47,26 @@ private:
 
 class ConnectionState;
 
+// Lookup of text keys by string_view, without a copy.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+
+// A sequence as NEXTVAL names it, with its definition in main.ORA_SEQUENCES as last read.
+struct SequenceDefinition {
+    SequenceCounter::Key key; // owner (as defined) and name
+    std::string qualified;    // "OWNER.NAME", CURRVAL's key
+    std::int64_t definedLast = 0;
+    std::int64_t increment = 1;
+    // When it was read (see ConnectionState::dictionaryVersion); valid only while that holds.
+    bool read = false;
+    std::uint64_t writes = 0;
+    unsigned dataVersion = 0;
+};
+
 // What a registered function's user data points to.
 struct BoundFunction {
     ConnectionState* state;
@@ -63,6 +83,10 @@ public:
 
     sqlite3* db() const { return db_; }
     Session& session() { return session_; }
+
+    // Whether the database stores text as UTF-8 (the functions then read text in place).
+    bool utf8Text() const { return utf8Text_; }
+    void setUtf8Text(bool utf8) { utf8Text_ = utf8; }
 
     // The statement for sql. When statements are kept, it is prepared on first use and kept
     // until finalizeStatements(); sql must then be a string literal (its address is the key).
@@ -97,6 +121,15 @@ public:
     // Statements of the host database routines, keyed by their text (see keptStatement()).
     sqlite3_stmt* keptStatement(const std::string& sql);
 
+    // The definitions NEXTVAL read, by the sequence's name as written in the call. One is used
+    // again without reading it while isCurrent() says nothing may have changed it.
+    SequenceDefinition& sequenceDefinition(std::string_view written);
+    bool isCurrent(const SequenceDefinition& definition) const;
+    void markRead(SequenceDefinition& definition) const;
+    // A statement of this connection that may change ORA_SEQUENCES started, or a transaction
+    // rolled back: every definition is read again.
+    void dictionaryMayChange() { ++dictionaryWrites_; }
+
     // CURRVAL: the last value NEXTVAL gave per "OWNER.NAME" in this session.
     std::map<std::string, std::int64_t>& sequenceValues() { return sequenceValues_; }
 
@@ -117,10 +150,15 @@ private:
     bool finalizeOnClose_ = false;
     std::function<void()> onClose_;
     bool lastWriteWasDelete_ = false;
+    bool utf8Text_ = false;
     std::unordered_map<const char*, StatementHandle> statements_;
     std::unordered_map<std::string, StatementHandle> textStatements_;
     std::unique_ptr<SequenceCounter> sequenceCounter_;
     std::map<std::string, std::int64_t> sequenceValues_;
+    std::unordered_map<std::string, SequenceDefinition, TextHash, std::equal_to<>>
+        sequenceDefinitions_;
+    std::uint64_t dictionaryWrites_ = 0;
+    unsigned dataVersion() const;
     std::deque<BoundFunction> functions_;
 };
 

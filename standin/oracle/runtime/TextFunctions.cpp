@@ -30,11 +30,25 @@ SqlValue oraConcat(Call& c) {
     return result;
 }
 
-bool isAscii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
+// The text of argument i, and whether it is that argument as it stands (text that is no date):
+// a function whose result is that text unchanged then returns the argument itself.
+struct TextArgument {
+    std::string storage;
+    std::string_view text;
+    bool asItStands = false;
+};
+
+void readText(Call& c, std::size_t i, TextArgument& out) {
+    const Arg arg = c[i];
+    out.asItStands = arg.isText() && !arg.isDate();
+    out.text = out.asItStands ? arg.text() : std::string_view(out.storage = textOf(arg, c.session));
+}
+
+// The text of argument i as the result: the argument itself when it stands unchanged.
+SqlValue unchanged(Call& c, std::size_t i, const TextArgument& argument) {
+    if (argument.asItStands)
+        return resultArgument(c, i);
+    return std::string(argument.text);
 }
 
 // SUBSTR: position 0 is taken as 1, a negative position counts from the end, a length below 1
@@ -42,14 +56,15 @@ bool isAscii(std::string_view text) {
 SqlValue oraSubstr(Call& c) {
     if (c.anyNull())
         return {};
-    std::string storage;
-    const std::string_view text = textView(c[0], c.session, storage);
-    // Plain ASCII text counts its characters in bytes; other text is decoded.
-    const bool ascii = isAscii(text);
+    TextArgument argument;
+    readText(c, 0, argument);
+    const std::string_view text = argument.text;
+    // Canonical UTF-8 (ASCII among it) is cut where it lies; other text is decoded.
+    const bool canonical = isCanonicalUtf8(text);
     std::u32string decoded;
-    if (!ascii)
+    if (!canonical)
         decoded = decode(text);
-    const auto size = static_cast<std::int64_t>(ascii ? text.size() : decoded.size());
+    const auto size = static_cast<std::int64_t>(canonical ? characterCount(text) : decoded.size());
     std::int64_t start = integer(c, 1);
     if (start == 0)
         start = 1;
@@ -65,9 +80,15 @@ SqlValue oraSubstr(Call& c) {
     }
     const auto from = static_cast<std::size_t>(start - 1);
     const auto count = static_cast<std::size_t>(length);
-    if (ascii)
+    if (!canonical)
+        return encode(std::u32string_view(decoded).substr(from, count));
+    if (from == 0 && static_cast<std::int64_t>(count) == size)
+        return unchanged(c, 0, argument);
+    if (static_cast<std::int64_t>(text.size()) == size) // ASCII: a character is a byte
         return std::string(text.substr(from, count));
-    return encode(std::u32string_view(decoded).substr(from, count));
+    const std::size_t begin = byteOffset(text, from);
+    const std::size_t end = begin + byteOffset(text.substr(begin), count);
+    return std::string(text.substr(begin, end - begin));
 }
 
 // INSTR(s, sub [, position [, occurrence]]): a negative position searches backwards from that
@@ -134,7 +155,19 @@ std::u32string trimmed(std::u32string s, std::u32string_view set, bool leading, 
 SqlValue oraTrim(Call& c) {
     if (c.anyNull())
         return {};
-    return encode(trimmed(chars(c, 0), U" ", true, true));
+    TextArgument argument;
+    readText(c, 0, argument);
+    const std::string_view text = argument.text;
+    if (!isCanonicalUtf8(text))
+        return encode(trimmed(decode(text), U" ", true, true));
+    // A blank is one byte and never part of another character.
+    const std::size_t begin = text.find_first_not_of(' ');
+    if (begin == std::string_view::npos)
+        return {};
+    const std::size_t end = text.find_last_not_of(' ') + 1;
+    if (begin == 0 && end == text.size())
+        return unchanged(c, 0, argument);
+    return std::string(text.substr(begin, end - begin));
 }
 
 SqlValue oraLtrim(Call& c) {
@@ -166,22 +199,34 @@ SqlValue oraTrim3(Call& c) {
 SqlValue oraReplace(Call& c) {
     if (c[0].isNull())
         return {};
-    std::string storage;
-    const std::string_view s = textView(c[0], c.session, storage);
+    TextArgument s;
+    readText(c, 0, s);
     if (c[1].isNull())
-        return std::string(s);
-    std::string fromStorage;
-    const std::string_view from = textView(c[1], c.session, fromStorage);
-    std::string toStorage;
-    const std::string_view to =
-        c.size() > 2 && !c[2].isNull() ? textView(c[2], c.session, toStorage) : std::string_view();
+        return unchanged(c, 0, s);
+    TextArgument from;
+    readText(c, 1, from);
+    std::size_t next = s.text.find(from.text);
+    if (next == std::string_view::npos)
+        return unchanged(c, 0, s);
+    TextArgument to;
+    if (c.size() > 2 && !c[2].isNull())
+        readText(c, 2, to);
+    if (from.text.size() == 1 && to.text.size() == 1) {
+        // One byte for another (REPLACE(TO_CHAR(x, model), ',', '.')): in place in the copy.
+        std::string result(s.text);
+        for (std::size_t i = next; i < result.size(); ++i)
+            if (result[i] == from.text[0])
+                result[i] = to.text[0];
+        return result;
+    }
     std::string result;
-    result.reserve(s.size());
+    result.reserve(s.text.size());
     std::size_t at = 0;
-    for (std::size_t next; (next = s.find(from, at)) != std::string_view::npos;
-         at = next + from.size())
-        result.append(s, at, next - at).append(to);
-    result.append(s, at, std::string_view::npos);
+    for (; next != std::string_view::npos; next = s.text.find(from.text, at)) {
+        result.append(s.text, at, next - at).append(to.text);
+        at = next + from.text.size();
+    }
+    result.append(s.text, at, std::string_view::npos);
     return result;
 }
 

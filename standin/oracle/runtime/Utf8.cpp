@@ -69,6 +69,44 @@ std::size_t characterCount(std::string_view text) {
     return count;
 }
 
+bool isCanonicalUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    while (p != end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        const int length = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (length == 0 || end - p < length)
+            return false;
+        char32_t c = b & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (p[k] & 0x3F);
+        }
+        constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < kSmallest[length])
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+std::size_t byteOffset(std::string_view text, std::size_t characters) {
+    std::size_t i = 0;
+    for (std::size_t seen = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (seen == characters)
+                return i;
+            ++seen;
+        }
+    }
+    return text.size();
+}
+
 char32_t toUpper(char32_t c) {
     if (c >= U'a' && c <= U'z')
         return c - 32;

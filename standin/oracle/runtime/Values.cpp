@@ -7,16 +7,18 @@
 
 namespace oracle::detail {
 
-bool Arg::isNull() const {
-    const int t = type();
-    return t == SQLITE_NULL || (t == SQLITE_TEXT && sqlite3_value_bytes(value_) == 0);
-}
-
 bool Arg::isDate() const {
-    return isText() && isIsoDateTime(text());
+    return type_ == SQLITE_TEXT && sqlite3_value_bytes(value_) == kIsoDateTimeSize &&
+           isIsoDateTime(text());
 }
 
 std::string_view Arg::text() const {
+    if (utf8Text_ && type_ == SQLITE_TEXT) {
+        // The bytes as stored, valid until the value changes; sqlite3_value_bytes after them.
+        const auto* data = static_cast<const char*>(sqlite3_value_blob(value_));
+        const int size = sqlite3_value_bytes(value_);
+        return data ? std::string_view(data, static_cast<std::size_t>(size)) : std::string_view();
+    }
     const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value_));
     const int size = sqlite3_value_bytes(value_);
     return data ? std::string_view(data, static_cast<std::size_t>(size)) : std::string_view();

@@ -16,15 +16,20 @@ class ConnectionState;
 struct Number;
 struct DateTime;
 
-// One argument of a SQL function call.
+// One argument of a SQL function call. Its type is read once. On a connection whose text is
+// stored as UTF-8 (utf8Text), text is read where it lies: sqlite3_value_text would first copy
+// text that has no terminating zero (a column read from a row) to add one.
 class Arg {
 public:
-    explicit Arg(sqlite3_value* value) : value_(value) {}
-    int type() const { return sqlite3_value_type(value_); }
+    explicit Arg(sqlite3_value* value, bool utf8Text = false)
+        : value_(value), type_(sqlite3_value_type(value)), utf8Text_(utf8Text) {}
+    int type() const { return type_; }
     // Oracle has no empty string: '' is NULL.
-    bool isNull() const;
-    bool isNumeric() const { return type() == SQLITE_INTEGER || type() == SQLITE_FLOAT; }
-    bool isText() const { return type() == SQLITE_TEXT; }
+    bool isNull() const {
+        return type_ == SQLITE_NULL || (type_ == SQLITE_TEXT && sqlite3_value_bytes(value_) == 0);
+    }
+    bool isNumeric() const { return type_ == SQLITE_INTEGER || type_ == SQLITE_FLOAT; }
+    bool isText() const { return type_ == SQLITE_TEXT; }
     // A DATE travels as TEXT in the exact form "YYYY-MM-DD HH:MM:SS".
     bool isDate() const;
     std::string_view text() const;
@@ -32,6 +37,8 @@ public:
 
 private:
     sqlite3_value* value_;
+    int type_;
+    bool utf8Text_;
 };
 
 // A call of one of the runtime's functions on a connection.
@@ -39,9 +46,11 @@ struct Call {
     ConnectionState& state;
     Session& session;
     std::span<sqlite3_value*> argv;
+    // The connection stores text as UTF-8 (see Arg).
+    bool utf8Text = false;
 
     std::size_t size() const { return argv.size(); }
-    Arg operator[](std::size_t i) const { return Arg(argv[i]); }
+    Arg operator[](std::size_t i) const { return Arg(argv[i], utf8Text); }
     // True when any of the arguments is NULL (most Oracle functions then return NULL).
     bool anyNull() const;
     // Set by a function whose result is one of its arguments as it stands (NVL, DECODE): SQLite

@@ -780,6 +780,60 @@ std::string Emitter::routine(const Expr& e, const Scope& scope, Place place) {
     return routineFunctionName(joined(parts, ".")) + "(" + joined(arguments, ", ") + ")";
 }
 
+// Whether e names a column of a table of the catalog (not of a derived table): reading it twice
+// reads the same value.
+bool Emitter::isTableColumn(const Expr& e, const Scope& scope) const {
+    if (e.kind != ExprKind::Name || classify(e, scope) != NameKind::Column) {
+        return false;
+    }
+    const auto& parts = e.parts;
+    for (const Scope* level = &scope; level != nullptr; level = level->parent) {
+        if (parts.size() == 1) {
+            for (const Binding& binding : level->bindings) {
+                if (bindingColumnKind(binding, parts[0].name) != ValueKind::Unknown) {
+                    return !binding.table.name.empty();
+                }
+            }
+        } else if (parts.size() == 2) {
+            if (const Binding* binding = findInLevel(*level, parts[0])) {
+                return !binding->table.name.empty() &&
+                       bindingColumnKind(*binding, parts[1].name) != ValueKind::Unknown;
+            }
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+// NVL(column, fallback) as plain SQLite when it gives what ora_nvl gives: the column's value as
+// it stands unless it is NULL or '' (a value <> '' is any number, blob or non-empty text; the
+// stand-in's columns all compare in binary), else the fallback as it stands, '' being NULL. The
+// fallback is a number, a string or NULL literal, or another column of a table.
+std::optional<std::string> Emitter::plainNvl(const Expr& e, const Scope& scope, Place place) {
+    if (e.args.size() != 2 || !isTableColumn(*e.args[0], scope)) {
+        return std::nullopt;
+    }
+    const Expr& fallback = *e.args[1];
+    const bool noValue = fallback.kind == ExprKind::Null ||
+                         (fallback.kind == ExprKind::String && fallback.text.empty());
+    const bool literal = fallback.kind == ExprKind::Number ||
+                         (fallback.kind == ExprKind::String && !fallback.text.empty());
+    const bool column = isTableColumn(fallback, scope);
+    if (!noValue && !literal && !column) {
+        return std::nullopt;
+    }
+    const std::string value = expr(*e.args[0], scope, place);
+    std::string text = "CASE WHEN " + value + " <> '' THEN " + value;
+    if (literal) {
+        text += " ELSE " + expr(fallback, scope, place);
+    } else if (column) {
+        const std::string other = expr(fallback, scope, place);
+        text += " WHEN " + other + " <> '' THEN " + other;
+    }
+    return text + " END";
+}
+
 std::string Emitter::call(const Expr& e, const Scope& scope, Place place) {
     if (e.parts.size() > 1) {
         if (e.parts.size() > 3) {
@@ -811,6 +865,11 @@ std::string Emitter::call(const Expr& e, const Scope& scope, Place place) {
     }
     if (!e.over && info->kind == FunctionKind::Ranking) {
         unsupported(functionName + " sem OVER", e.position);
+    }
+    if (functionName == "NVL" && !e.distinct && !e.over) {
+        if (auto plain = plainNvl(e, scope, place)) {
+            return *plain;
+        }
     }
     std::string text = std::string(info->sqliteName) + "(";
     if (e.distinct) {

@@ -81,6 +81,8 @@ private:
     std::string name(const Expr& expr, const Scope& scope, Place place);
     NameKind classify(const Expr& expr, const Scope& scope) const;
     std::string call(const Expr& expr, const Scope& scope, Place place);
+    std::optional<std::string> plainNvl(const Expr& expr, const Scope& scope, Place place);
+    bool isTableColumn(const Expr& expr, const Scope& scope) const;
     std::string routine(const Expr& expr, const Scope& scope, Place place);
     std::string binary(const Expr& expr, const Scope& scope, Place place);
     std::string cast(const Expr& expr, const Scope& scope, Place place);

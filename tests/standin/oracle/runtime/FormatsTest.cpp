@@ -105,9 +105,12 @@ TEST_F(FormatsTest, ToDateReadsModelsAndRejectsImpossibleDates) {
 
 TEST_F(FormatsTest, ImplicitAndCastDates) {
     session().dateFormat = "DD/MM/YYYY";
+    session().fixClock("2024-06-15 10:00:00");
     expectCases(db(), {
                           {"ora_implicit_date('2024-03-05 14:07:09')", text("2024-03-05 14:07:09")},
                           {"ora_implicit_date('2024-03-05')", text("2024-03-05 00:00:00")},
+                          {"ora_implicit_date('2024-02-30 10:00:00')", null, "ORA-018"},
+                          {"ora_implicit_date(ora_sysdate())", text("2024-06-15 10:00:00")},
                           {"ora_implicit_date('05/03/2024')", text("2024-03-05 00:00:00")},
                           {"ora_implicit_date('31/02/2024')", null, "ORA-01847"},
                           {"ora_implicit_date('hello')", null, "ORA-01861"},

@@ -49,6 +49,48 @@ TEST_F(SequenceTest, NextvalGivesEachRowItsOwnNumber) {
         integer(3));
 }
 
+// NEXTVAL keeps a sequence's definition between calls; whatever may change it makes it read again:
+// a writing statement of the connection that names ORA_SEQUENCES (in any case), a rollback, a
+// commit of another connection (also seen by a statement that reads no table).
+TEST(SequenceDefinitionTest, AChangedDefinitionIsReadAgain) {
+    korva::test::TempDir dir;
+    Connection connection(dir.file("main.db"));
+    Connection other(dir.file("main.db"));
+    sqlite3* db = connection.handle();
+    exec(db, "INSERT INTO ORA_SEQUENCES(OWNER, NAME, LAST_NUMBER, INCREMENT_BY) VALUES "
+             "('KORVA_VEN', 'SQ_ROMANEIO', 100, 1), ('KORVA_MAT', 'SQ_LOG', 0, 1)");
+    const auto next = [&](const char* name) {
+        return run(db, std::string("SELECT ora_nextval('") + name + "')");
+    };
+    EXPECT_EQ(next("KORVA_VEN.SQ_ROMANEIO").value, integer(101));
+    EXPECT_EQ(next("KORVA_VEN.SQ_ROMANEIO").value, integer(102));
+
+    // Set forward on this connection: the next number follows the new last number.
+    exec(db, "update main.ora_sequences set LAST_NUMBER = 500 where NAME = 'SQ_ROMANEIO'");
+    EXPECT_EQ(next("KORVA_VEN.SQ_ROMANEIO").value, integer(501));
+    // And by another connection.
+    exec(other.handle(), "UPDATE ORA_SEQUENCES SET LAST_NUMBER = 1000 WHERE NAME = 'SQ_ROMANEIO'");
+    EXPECT_EQ(next("KORVA_VEN.SQ_ROMANEIO").value, integer(1001));
+
+    // An increment changed inside a transaction that rolls back is not kept.
+    exec(db, "BEGIN");
+    exec(db, "update ora_sequences set INCREMENT_BY = 10 where NAME = 'SQ_ROMANEIO'");
+    EXPECT_EQ(next("KORVA_VEN.SQ_ROMANEIO").value, integer(1030));
+    exec(db, "ROLLBACK");
+    EXPECT_EQ(next("KORVA_VEN.SQ_ROMANEIO").value, integer(1221));
+    EXPECT_EQ(next("KORVA_VEN.SQ_ROMANEIO").value, integer(1222));
+
+    // A sequence dropped here or elsewhere no longer gives numbers, though its block has some.
+    EXPECT_EQ(next("SQ_LOG").value, integer(1));
+    exec(other.handle(), "DELETE FROM ORA_SEQUENCES WHERE NAME = 'SQ_LOG'");
+    EXPECT_EQ(next("SQ_LOG").error.substr(0, 9), "ORA-02289");
+    exec(db, "BEGIN");
+    exec(db, "DELETE FROM ORA_SEQUENCES");
+    EXPECT_EQ(next("KORVA_VEN.SQ_ROMANEIO").error.substr(0, 9), "ORA-02289");
+    exec(db, "ROLLBACK");
+    EXPECT_EQ(next("KORVA_VEN.SQ_ROMANEIO").value, integer(1223));
+}
+
 TEST_F(RuntimeTest, UserAndUidComeFromTheSession) {
     expectCases(db(), {
                           {"ora_user()", text("KORVA")},

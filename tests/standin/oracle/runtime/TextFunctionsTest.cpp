@@ -108,6 +108,42 @@ TEST_F(TextFunctionsTest, ReplaceCaseLengthAndCharacters) {
                       });
 }
 
+// Text that a function leaves as it is comes back as it is, also read from a row; a date or a
+// number comes back as its text, and text that is no well-formed UTF-8 as the character
+// functions read it (a stray byte is a Latin-1 character, an overlong form its character).
+TEST_F(TextFunctionsTest, TextLeftAsItIsAndWhatIsNotPlainText) {
+    session().dateFormat = "DD/MM/YYYY";
+    exec(db(), "CREATE TABLE W (ID INTEGER PRIMARY KEY, V TEXT)");
+    exec(db(), "INSERT INTO W (V) VALUES ('AÇÃO  '), ('SEM TROCA'), (CAST(X'41E9' AS TEXT))");
+    expectCases(
+        db(), {
+                  {"ora_substr('abc', 1, 30)", text("abc")},
+                  {"ora_substr('ação', 0)", text("ação")},
+                  {"ora_substr('ação', 3)", text("ão")},
+                  {"ora_substr('ação', -3, 2)", text("çã")},
+                  {"ora_substr(12, 1)", text("12")},
+                  {"ora_substr('2024-03-05 10:20:30', 1, 30)", text("05/03/2024")},
+                  {"ora_substr(CAST(X'41E9' AS TEXT), 1, 5)", text("A\xC3\xA9")},
+                  {"ora_substr(CAST(X'41C1A1' AS TEXT), 2)", text("a")},
+                  {"ora_trim('ação')", text("ação")},
+                  {"ora_trim('  ação ')", text("ação")},
+                  {"ora_trim(12.5)", text("12.5")},
+                  {"ora_trim('2024-03-05 10:20:30')", text("05/03/2024")},
+                  {"ora_trim(CAST(X'41E920' AS TEXT))", text("A\xC3\xA9")},
+                  {"ora_replace('abc', 'x', 'y')", text("abc")},
+                  {"ora_replace(0.5, 'x', 'y')", text(".5")},
+                  {"ora_replace('2024-03-05 10:20:30', 'x')", text("05/03/2024")},
+                  {"ora_replace(CAST(X'41E9' AS TEXT), 'x', 'y')", text("A\xE9")},
+                  {"(SELECT ora_replace(V, 'Ç', 'C') FROM W WHERE ID = 1)", text("ACÃO  ")},
+                  {"(SELECT ora_trim(ora_replace(V, 'Ç', 'C')) FROM W WHERE ID = 1)", text("ACÃO")},
+                  {"(SELECT ora_substr(V, 1, 4) FROM W WHERE ID = 1)", text("AÇÃO")},
+                  {"(SELECT ora_replace(V, 'Ç', 'C') FROM W WHERE ID = 2)", text("SEM TROCA")},
+                  {"(SELECT ora_substr(V, 1, 30) FROM W WHERE ID = 2)", text("SEM TROCA")},
+                  {"(SELECT ora_nvl(V, 'x') FROM W WHERE ID = 2)", text("SEM TROCA")},
+                  {"(SELECT ora_substr(V, 1) FROM W WHERE ID = 3)", text("A\xC3\xA9")},
+              });
+}
+
 TEST_F(TextFunctionsTest, NvlNvl2AndDecode) {
     expectCases(db(), {
                           {"ora_nvl(NULL, 'x')", text("x")},
