@@ -76,16 +76,26 @@ void append(std::string& out, char32_t c) {
     }
 }
 
+// ASCII bytes are one character each: counted without decoding (fixed-width records count the
+// characters of every field).
 std::size_t length(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t pos = 0; pos < text.size(); ++count)
+    std::size_t pos = 0;
+    while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80)
+        ++pos;
+    std::size_t count = pos;
+    for (; pos < text.size(); ++count)
         next(text, pos);
     return count;
 }
 
 std::string_view left(std::string_view text, std::size_t count) {
     std::size_t pos = 0;
-    for (std::size_t taken = 0; taken < count && pos < text.size(); ++taken)
+    std::size_t taken = 0;
+    while (taken < count && pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) {
+        ++pos;
+        ++taken;
+    }
+    for (; taken < count && pos < text.size(); ++taken)
         next(text, pos);
     return text.substr(0, pos);
 }
@@ -204,7 +214,11 @@ std::string PreencheEsquerda(std::string_view text, int length, char filler) {
     const std::size_t have = utf8::length(text);
     if (have >= wanted)
         return std::string(utf8::left(text, wanted));
-    return std::string(wanted - have, filler).append(text);
+    std::string out;
+    out.reserve(text.size() + (wanted - have));
+    out.append(wanted - have, filler);
+    out.append(text);
+    return out;
 }
 
 std::string PreencheDireita(std::string_view text, int length, char filler) {
@@ -213,7 +227,11 @@ std::string PreencheDireita(std::string_view text, int length, char filler) {
     const std::size_t have = utf8::length(text);
     if (have >= wanted)
         return std::string(utf8::left(text, wanted));
-    return std::string(text).append(wanted - have, filler);
+    std::string out;
+    out.reserve(text.size() + (wanted - have));
+    out.append(text);
+    out.append(wanted - have, filler);
+    return out;
 }
 
 std::string FormataCampo(std::string_view value, char kind, int width) {

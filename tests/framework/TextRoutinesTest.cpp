@@ -217,6 +217,37 @@ TEST(Utf8, CountsAndCutsCharacters) {
     // A truncated sequence counts byte by byte.
     EXPECT_EQ(utf8::length("a\xC3"), 2u);
     EXPECT_EQ(utf8::length("\xE2\x82"), 2u);
+    // ASCII before, between and after other characters; cuts on every boundary.
+    const std::string mixed = "abc\xC3\x8A"
+                              "de\xE2\x82\xAC"
+                              "f\xC3"
+                              "gh";
+    EXPECT_EQ(utf8::length(mixed), 11u);
+    const char* cuts[] = {"",
+                          "a",
+                          "ab",
+                          "abc",
+                          "abc\xC3\x8A",
+                          "abc\xC3\x8A"
+                          "d",
+                          "abc\xC3\x8A"
+                          "de",
+                          "abc\xC3\x8A"
+                          "de\xE2\x82\xAC",
+                          "abc\xC3\x8A"
+                          "de\xE2\x82\xAC"
+                          "f",
+                          "abc\xC3\x8A"
+                          "de\xE2\x82\xAC"
+                          "f\xC3",
+                          "abc\xC3\x8A"
+                          "de\xE2\x82\xAC"
+                          "f\xC3"
+                          "g"};
+    for (std::size_t n = 0; n < std::size(cuts); ++n)
+        EXPECT_EQ(utf8::left(mixed, n), cuts[n]) << n;
+    EXPECT_EQ(utf8::left(mixed, 99), mixed);
+    EXPECT_EQ(utf8::length(std::string(40, 'x')), 40u);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@ void Query::setSql(std::string sql) {
     params_.clear();
     statement_ = nullptr;
     editStatement_ = nullptr;
+    fieldCacheColumns_ = nullptr;
 }
 
 void Query::setParam(const std::string& name, const Variant& value) {
@@ -202,15 +203,29 @@ Field Query::fieldByName(std::string_view name) const {
 }
 
 std::optional<int> Query::findField(std::string_view name) const {
-    // Fields are looked up by name for every value read: most columns are told apart by their
-    // length and first letter before the whole name is compared.
+    const std::vector<Column>& columns = result_.columns();
+    if (fieldCacheColumns_ != &columns) {
+        fieldCache_.fill({nullptr, 0});
+        fieldCacheColumns_ = &columns;
+    }
+    // Writers read the same few fields, named by the same literals, row after row: the last
+    // column found for a name's text is tried first (and confirmed by the name itself).
+    auto& cached =
+        fieldCache_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % fieldCache_.size()];
+    if (cached.first == name.data() && cached.second < columns.size() &&
+        equalsIgnoreCase(columns[cached.second].name, name))
+        return static_cast<int>(cached.second);
+    // Most columns are told apart by their length and first letter before the whole name is
+    // compared.
     const auto folded = [](char c) { return static_cast<char>(c & ~0x20); };
-    for (size_t i = 0; i < result_.columns().size(); ++i) {
-        const std::string& column = result_.columns()[i].name;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const std::string& column = columns[i].name;
         if (column.size() != name.size() || (!name.empty() && folded(column[0]) != folded(name[0])))
             continue;
-        if (equalsIgnoreCase(column, name))
+        if (equalsIgnoreCase(column, name)) {
+            cached = {name.data(), i};
             return static_cast<int>(i);
+        }
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include "Backend.h"
 #include "Database.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -139,6 +140,10 @@ private:
         bool operator==(const EditShape&) const = default;
     };
     EditShape editShape_;
+    // Field lookups by the address of the name's text, for the column descriptions they were
+    // made on (cleared when the columns change).
+    mutable std::array<std::pair<const char*, std::size_t>, 16> fieldCache_{};
+    mutable const std::vector<Column>* fieldCacheColumns_ = nullptr;
     Statement* editStatement_ = nullptr;
     std::uint64_t editGeneration_ = 0;
 };
