@@ -4,7 +4,8 @@
 #include "Errors.h"
 #include "FormatSettings.h"
 
-#include <openssl/evp.h>
+#include <QByteArray>
+#include <QCryptographicHash>
 
 #include <cerrno>
 #include <cstring>
@@ -34,18 +35,9 @@ std::string nomeArquivoRetorno(const std::string& caminho) {
 }
 
 std::string hashArquivoRetorno(const std::string& conteudo) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(conteudo.data(), conteudo.size(), digest, &size, EVP_sha256(), nullptr) != 1)
-        throw Error("Não foi possível calcular o resumo SHA-256 do arquivo de retorno.");
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(2 * size);
-    for (unsigned int i = 0; i < size; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 0x0F];
-    }
-    return hex;
+    const QByteArray bytes =
+        QByteArray::fromRawData(conteudo.data(), static_cast<qsizetype>(conteudo.size()));
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
 }
 
 std::string mensagemArquivoJaImportado(double idRetorno, DateTime dataImportacao) {
