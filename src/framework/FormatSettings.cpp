@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace korva {
@@ -210,6 +211,19 @@ Picture scanPicture(std::string_view section) {
     }
     p.intRequired = firstIntZero < 0 ? 0 : p.intPlaceholders - firstIntZero;
     return p;
+}
+
+// The pictures of a run are few and used for every value: each is scanned once per thread.
+std::shared_ptr<const Picture> cachedPicture(std::string_view section) {
+    thread_local std::vector<std::pair<std::string, std::shared_ptr<const Picture>>> pictures;
+    for (const auto& [text, picture] : pictures)
+        if (text == section)
+            return picture;
+    if (pictures.size() >= 32)
+        pictures.erase(pictures.begin());
+    auto picture = std::make_shared<const Picture>(scanPicture(section));
+    pictures.emplace_back(std::string(section), picture);
+    return picture;
 }
 
 // The digits a picture shows for one value.
@@ -496,12 +510,14 @@ std::string formatFloat(std::string_view picture, double value, const FormatSett
     const std::string_view chosen = section ? *section : sections[0];
     if (chosen.empty())
         return floatToStr(value, settings);
-    const Picture p = scanPicture(chosen);
+    const auto scanned = cachedPicture(chosen);
+    const Picture& p = *scanned;
     const Rendering r = render(p, value);
     // A value that rounds to zero takes the zero section when there is one.
     if (r.zero && wanted != 2) {
         if (const auto zeroSection = own(2)) {
-            const Picture z = scanPicture(*zeroSection);
+            const auto zero = cachedPicture(*zeroSection);
+            const Picture& z = *zero;
             return applyPicture(z, render(z, 0.0), false, settings);
         }
     }

@@ -78,15 +78,18 @@ bool looksLikeDateTime(std::string_view text) {
 }
 
 Variant readColumn(sqlite3_stmt* statement, int column, bool declaredDate, bool expression) {
-    switch (sqlite3_column_type(statement, column)) {
+    // The column's value is read once and then as a value: each sqlite3_column_ call would
+    // look the column up again. The connection is used by one thread at a time, which is what
+    // reading the unprotected value asks.
+    sqlite3_value* value = sqlite3_column_value(statement, column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        return Variant(static_cast<std::int64_t>(sqlite3_column_int64(statement, column)));
+        return Variant(static_cast<std::int64_t>(sqlite3_value_int64(value)));
     case SQLITE_FLOAT:
-        return Variant(sqlite3_column_double(statement, column));
+        return Variant(sqlite3_value_double(value));
     case SQLITE_TEXT: {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        const std::string_view text(data,
-                                    static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const std::string_view text(data, static_cast<size_t>(sqlite3_value_bytes(value)));
         if (declaredDate || (expression && looksLikeDateTime(text))) {
             if (auto date = DateTime::fromIso(text))
                 return Variant(*date);
@@ -94,9 +97,8 @@ Variant readColumn(sqlite3_stmt* statement, int column, bool declaredDate, bool 
         return Variant(text);
     }
     case SQLITE_BLOB: {
-        const auto* data =
-            static_cast<const unsigned char*>(sqlite3_column_blob(statement, column));
-        const auto size = static_cast<size_t>(sqlite3_column_bytes(statement, column));
+        const auto* data = static_cast<const unsigned char*>(sqlite3_value_blob(value));
+        const auto size = static_cast<size_t>(sqlite3_value_bytes(value));
         return Variant(size == 0 ? Blob{} : Blob(data, data + size));
     }
     default:
