@@ -3,6 +3,7 @@
 #include "Acoes.h"
 #include "DialogosLinha.h"
 #include "ErrorTranslation.h"
+#include "MemoriaProcesso.h"
 #include "OpcoesRotas.h"
 #include "SessaoRotas.h"
 
@@ -58,6 +59,7 @@ int executar(const OpcoesRotas& opcoes, DialogosLinha& dialogos) {
 } // namespace
 
 int main(int argc, char** argv) {
+    preparaMemoriaProcesso();
     OpcoesRotas opcoes;
     try {
         opcoes = lerOpcoesRotas(std::vector<std::string>(argv + 1, argv + argc));
