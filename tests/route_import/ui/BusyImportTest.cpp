@@ -16,10 +16,6 @@
 namespace korva::route_import::test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-const std::string kPergunta = std::string("question: ") + kPerguntaProcessarRetorno;
-const std::string kAbrir = std::string("open: ") + kTituloArquivoRetorno;
 const std::string kAguarde = "warning: Atenção! Aguarde o término da operação em andamento.";
 
 class BusyImportTest : public RetornoWindowFixture {

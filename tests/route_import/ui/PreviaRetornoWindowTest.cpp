@@ -19,12 +19,6 @@
 namespace korva::route_import::test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-const std::string kPergunta = std::string("question: ") + kPerguntaProcessarRetorno;
-const std::string kAbrir = std::string("open: ") + kTituloArquivoRetorno;
-const std::string kSucesso = "information: Arquivo importado com sucesso!";
-
 // The text colour of a row of a grid (its first column), invalid when the default.
 QVariant corDaLinha(const ui::DataGrid& grid, int linhaExibida) {
     return grid.view()->model()->index(linhaExibida, 0).data(Qt::ForegroundRole);

@@ -18,12 +18,6 @@
 namespace korva::route_import::test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-const std::string kPergunta = std::string("question: ") + kPerguntaProcessarRetorno;
-const std::string kAbrir = std::string("open: ") + kTituloArquivoRetorno;
-const std::string kSucesso = "information: Arquivo importado com sucesso!";
-
 class ProcessarRetornoTest : public RetornoWindowFixture {
 protected:
     std::string returnCount() const {

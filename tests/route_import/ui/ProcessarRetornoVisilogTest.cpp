@@ -18,10 +18,6 @@
 namespace korva::route_import::test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-const std::string kPergunta = std::string("question: ") + kPerguntaProcessarRetorno;
-
 class ProcessarRetornoVisilogTest : public RetornoWindowFixture {
 protected:
     ProcessarRetornoVisilogTest() {

@@ -5,6 +5,7 @@
 #include "ExceptionHandler.h"
 #include "U_Datamodule_Library.h"
 #include "dialogs/ScriptedDialogs.h"
+#include "route_import/RetornoRoteirizador.h"
 #include "routing_export/ui/U_IntegracaoPedidosRoteirizacao.h"
 
 #include <TestSupport.h>
@@ -18,6 +19,13 @@
 #include <vector>
 
 namespace korva::route_import::test {
+
+using Lines = std::vector<std::string>;
+
+// The dialogs of "Processar Retorno" as the scripted dialogs record them.
+inline const std::string kPergunta = std::string("question: ") + kPerguntaProcessarRetorno;
+inline const std::string kAbrir = std::string("open: ") + kTituloArquivoRetorno;
+inline const std::string kSucesso = "information: Arquivo importado com sucesso!";
 
 // Lines of route files as the planners write them.
 std::string cabecalhoPathFind(const std::string& placa, int entregas, double distancia,
