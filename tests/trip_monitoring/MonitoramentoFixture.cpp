@@ -65,6 +65,23 @@ std::string MonitoramentoFixture::tudoEscrito(const MonitoramentoViagens& janela
     return text + janela.estado.vJsonEnvio + janela.estado.vJsonRetorno;
 }
 
+ResultadoBotao MonitoramentoFixture::pressiona(Botao botao, int empresa, double romaneio,
+                                               const std::string& form) {
+    janela = std::make_unique<MonitoramentoViagens>(database);
+    janela->vCodigoEmpresa = empresa;
+    janela->vSequencialRomaneio = romaneio;
+    if (!form.empty())
+        janela->vForm = form;
+    janela->FormShow();
+    if (botao == Botao::Cancela)
+        dialogs->answers.push_back(true);
+    return janela->executaBotao(botao);
+}
+
+std::vector<std::string> MonitoramentoFixture::linhas(std::optional<CorLog> cor) const {
+    return linhasDoLog(janela->log, cor);
+}
+
 std::vector<std::string> linhasDoLog(const LogProgresso& log, std::optional<CorLog> cor) {
     std::vector<std::string> found;
     for (const auto& linha : log.linhas())

@@ -48,6 +48,12 @@ protected:
     std::string pointer(int idRecurso) const;
     // Everything a window wrote: its progress lines, the log rows and the failure record's texts.
     std::string tudoEscrito(const MonitoramentoViagens& janela) const;
+    // Opens a new monitoring window on the load (as the user opens one, from the menu item
+    // `form` when given) and presses the button; a "Cancela" is confirmed.
+    ResultadoBotao pressiona(Botao botao, int empresa, double romaneio,
+                             const std::string& form = {});
+    // The texts of that window's progress lines, of one colour when given.
+    std::vector<std::string> linhas(std::optional<CorLog> cor = std::nullopt) const;
 
     korva::test::DemoDatabase demo;
     db::Database database;
@@ -56,6 +62,7 @@ protected:
     httplib::Server server;
     std::unique_ptr<services::LoopbackServer> listening;
     ScriptedDialogs* dialogs = nullptr;
+    std::unique_ptr<MonitoramentoViagens> janela; // the window pressiona() opened last
 
 private:
     std::unique_ptr<Dialogs> previousDialogs_;

@@ -30,28 +30,9 @@ protected:
                 " WHERE SEQUENCIAL_ROMANEIO = 301");
     }
     // Presses a button on a fresh window of load 301 (a new window, as the user opens one).
-    ResultadoBotao press(Botao botao) {
-        janela = std::make_unique<MonitoramentoViagens>(database);
-        janela->vCodigoEmpresa = 3;
-        janela->vSequencialRomaneio = 301;
-        janela->FormShow();
-        if (botao == Botao::Cancela)
-            dialogs->answers.push_back(true);
-        return janela->executaBotao(botao);
-    }
-    std::vector<std::string> lines(CorLog cor) const {
-        std::vector<std::string> found;
-        for (const auto& linha : janela->log.linhas())
-            if (linha.cor == cor)
-                found.push_back(linha.texto);
-        return found;
-    }
-    std::vector<std::string> allLines() const {
-        std::vector<std::string> found;
-        for (const auto& linha : janela->log.linhas())
-            found.push_back(linha.texto);
-        return found;
-    }
+    ResultadoBotao press(Botao botao) { return pressiona(botao, 3, 301); }
+    std::vector<std::string> lines(CorLog cor) const { return linhas(cor); }
+    std::vector<std::string> allLines() const { return linhas(); }
     // The log rows past the authentication's.
     std::vector<std::string> callRows() const {
         std::vector<std::string> rows;
@@ -60,8 +41,6 @@ protected:
                 rows.push_back(row);
         return rows;
     }
-
-    std::unique_ptr<MonitoramentoViagens> janela;
 };
 
 TEST_F(PathfindTest, WholeCycleConfirmReleaseCheckPendingThenDoneAndRevert) {

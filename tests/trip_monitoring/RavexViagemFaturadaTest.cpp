@@ -28,17 +28,10 @@ const char* const kEscritas[] = {"viagem", "entrega", "nota", "itemNota", "cance
 class RavexViagemFaturadaTest : public MonitoramentoFixture {
 protected:
     ResultadoBotao press(Botao botao, double romaneio = 402) {
-        janela = std::make_unique<MonitoramentoViagens>(database);
-        janela->vCodigoEmpresa = 4;
-        janela->vSequencialRomaneio = romaneio;
-        janela->vForm = "Faturamento";
-        janela->FormShow();
-        if (botao == Botao::Cancela)
-            dialogs->answers.push_back(true);
-        return janela->executaBotao(botao);
+        return pressiona(botao, 4, romaneio, "Faturamento");
     }
     std::vector<std::string> lines(std::optional<CorLog> cor = std::nullopt) const {
-        return linhasDoLog(janela->log, cor);
+        return linhas(cor);
     }
     std::map<std::string, int> escritas() const {
         std::map<std::string, int> contagem;
@@ -74,8 +67,6 @@ protected:
         return valores;
     }
     std::string everythingWritten() const { return tudoEscrito(*janela); }
-
-    std::unique_ptr<MonitoramentoViagens> janela;
 };
 
 TEST_F(RavexViagemFaturadaTest, EnviaSendsEachInvoiceUnderItsOwnDeliveryAndItsItemsUnderItsId) {

@@ -23,17 +23,9 @@ protected:
         return std::stoi(rawValue("SELECT COALESCE(STATUS_MONITORAMENTO, 0) FROM "
                                   "KORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 501"));
     }
-    ResultadoBotao press(Botao botao) {
-        janela = std::make_unique<MonitoramentoViagens>(database);
-        janela->vCodigoEmpresa = 5;
-        janela->vSequencialRomaneio = 501;
-        janela->FormShow();
-        if (botao == Botao::Cancela)
-            dialogs->answers.push_back(true);
-        return janela->executaBotao(botao);
-    }
+    ResultadoBotao press(Botao botao) { return pressiona(botao, 5, 501); }
     std::vector<std::string> lines(std::optional<CorLog> cor = std::nullopt) const {
-        return linhasDoLog(janela->log, cor);
+        return linhas(cor);
     }
     // The trip document the service received last.
     nlohmann::json ultimaViagem() {
@@ -43,8 +35,6 @@ protected:
         return nlohmann::json::parse(viagens.rbegin()->second.documento)["viagem"][0];
     }
     std::string everythingWritten() const { return tudoEscrito(*janela); }
-
-    std::unique_ptr<MonitoramentoViagens> janela;
 };
 
 TEST_F(TrafegusTest, EnviaLooksUpCreatesTheMissingInsertsAndEffectivates) {
