@@ -1,5 +1,5 @@
 // SUM and AVG as Oracle computes them: NULLs ignored, NULL when no value, decimal results
-// (integers summed exactly, decimals normalised to 15 significant digits).
+// (integers summed exactly, decimals normalised to 15 significant digits); SUM over one row.
 #include "Aggregates.h"
 
 #include "Numbers.h"
@@ -89,10 +89,34 @@ template <bool Average> void result(sqlite3_context* context) {
     }
 }
 
+// SUM over a group of one row (a query grouped by a key): what result<false> gives after one
+// step with the value.
+void sumOfRow(sqlite3_context* context, int, sqlite3_value** argv) {
+    try {
+        const Arg arg(argv[0]);
+        if (arg.isNull()) {
+            sqlite3_result_null(context);
+            return;
+        }
+        auto* state = static_cast<ConnectionState*>(sqlite3_user_data(context));
+        const Number number = numberOf(arg, state->session());
+        setResult(
+            context,
+            (number.isInteger ? Number::of(number.integer) : Number::of(number.real)).value());
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(context);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(context, e.what(), -1);
+    }
+}
+
 } // namespace
 
 void registerAggregates(ConnectionState& state) {
     sqlite3* db = state.db();
+    if (sqlite3_create_function_v2(db, "ora_sum_row", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &state,
+                                   sumOfRow, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Error(sqlite3_errmsg(db));
     for (auto [name, final] :
          {std::pair{"ora_sum", &result<false>}, std::pair{"ora_avg", &result<true>}}) {
         if (sqlite3_create_window_function(db, name, 1, SQLITE_UTF8, &state, step, final, final,

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "Functions.h"
 #include "OuterJoin.h"
+#include "SingleRowGroups.h"
 #include "SqlText.h"
 #include "oracle/Runtime.h"
 
@@ -28,15 +29,6 @@ bool isInteger(std::string_view text) {
 
 bool isComparison(const std::string& op) {
     return op == "=" || op == "<>" || op == "<" || op == "<=" || op == ">" || op == ">=";
-}
-
-void splitConjuncts(const Expr& expr, std::vector<const Expr*>& conjuncts) {
-    if (expr.kind == ExprKind::Binary && expr.text == "AND") {
-        splitConjuncts(*expr.args[0], conjuncts);
-        splitConjuncts(*expr.args[1], conjuncts);
-    } else {
-        conjuncts.push_back(&expr);
-    }
 }
 
 bool hasAggregate(const Expr& expr) {
@@ -358,6 +350,9 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
     outerJoinMarksAllowed_ = false;
 
     Scope scope = scopeOf(core, parent);
+    // Each group one row: no GROUP BY, the aggregates of this level computed on the row.
+    const bool savedOneRow = oneRowGroups_;
+    oneRowGroups_ = groupsHoldOneRow(core, orderBy, scope, catalog_);
 
     // ROWNUM filters among the top-level AND terms of WHERE become a row limit.
     std::vector<const Expr*> where;
@@ -457,7 +452,7 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
         outerJoinMarksAllowed_ = false;
         tail += " WHERE " + joined(conditions, " AND ");
     }
-    if (!core.groupBy.empty()) {
+    if (!core.groupBy.empty() && !oneRowGroups_) {
         tail += " GROUP BY " + list(core.groupBy, scope, Place::General);
     }
     if (core.having) {
@@ -521,6 +516,7 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
         }
     }
     outerJoinMarksAllowed_ = savedMarks;
+    oneRowGroups_ = savedOneRow;
     return text;
 }
 
@@ -871,6 +867,9 @@ std::string Emitter::call(const Expr& e, const Scope& scope, Place place) {
             return *plain;
         }
     }
+    if (oneRowGroups_ && info->kind == FunctionKind::Aggregate && !e.over) {
+        return oneRowAggregate(e, scope, place);
+    }
     std::string text = std::string(info->sqliteName) + "(";
     if (e.distinct) {
         text += "DISTINCT ";
@@ -881,6 +880,23 @@ std::string Emitter::call(const Expr& e, const Scope& scope, Place place) {
         text += " OVER (" + window(*e.over, scope) + ")";
     }
     return text;
+}
+
+// An aggregate over a group of one row: SUM gives the row's value as SUM gives it (a number,
+// NULL for NULL), COUNT 1 or 0, MIN and MAX the value.
+std::string Emitter::oneRowAggregate(const Expr& e, const Scope& scope, Place place) {
+    const std::string& functionName = e.parts[0].name;
+    if (e.starArg) {
+        return "1";
+    }
+    const std::string value = expr(*e.args[0], scope, place);
+    if (functionName == "SUM") {
+        return "ora_sum_row(" + value + ")";
+    }
+    if (functionName == "COUNT") {
+        return "(" + value + " IS NOT NULL)";
+    }
+    return "(" + value + ")";
 }
 
 std::string Emitter::window(const WindowSpec& definition, const Scope& scope) {

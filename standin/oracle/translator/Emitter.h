@@ -81,6 +81,7 @@ private:
     std::string name(const Expr& expr, const Scope& scope, Place place);
     NameKind classify(const Expr& expr, const Scope& scope) const;
     std::string call(const Expr& expr, const Scope& scope, Place place);
+    std::string oneRowAggregate(const Expr& expr, const Scope& scope, Place place);
     std::optional<std::string> plainNvl(const Expr& expr, const Scope& scope, Place place);
     bool isTableColumn(const Expr& expr, const Scope& scope) const;
     std::string routine(const Expr& expr, const Scope& scope, Place place);
@@ -120,6 +121,8 @@ private:
     std::vector<std::string> parameters_;
     std::set<std::string> sequencesSeen_;
     bool outerJoinMarksAllowed_ = false;
+    // The level being written groups by a key: its aggregates are computed on the row.
+    bool oneRowGroups_ = false;
     // When set, window-free parts of the expression being written go to this inner select
     // list and are read back by name (ROWNUM limits under analytic functions or ORDER BY).
     std::vector<std::string>* hoisted_ = nullptr;

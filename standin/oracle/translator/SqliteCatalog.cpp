@@ -5,9 +5,12 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace oracle {
 
@@ -47,11 +50,42 @@ struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// The rows of a PRAGMA; none when SQLite refuses it (an unknown table: SQLite reports it when
+// the statement itself is prepared).
+void eachRow(sqlite3* db, const std::string& pragma,
+             const std::function<void(sqlite3_stmt*)>& row) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, pragma.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return;
+    }
+    Statement statement(raw);
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        row(raw);
+    }
+}
+
+std::string textColumn(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text != nullptr ? text : "";
+}
+
+// The table as SQLite names it: a schema's table under its qualified name (storageTable);
+// unqualified, the pragmas search the session's own tables and then the file's, as SQLite
+// resolves the table in the statement itself.
+std::string storedName(const std::string& schema, const std::string& table) {
+    return quoted(schema.empty() ? table : storageTable(schema, table));
+}
+
 } // namespace
 
 struct SqliteCatalog::Cache {
     // "SCHEMA.TABLE" (schema empty when unqualified) -> column (upper case) -> kind
     std::unordered_map<std::string, std::unordered_map<std::string, ColumnKind>> tables;
+    // "SCHEMA.TABLE" -> its columns (upper case) that are keys on their own
+    std::unordered_map<std::string, std::unordered_set<std::string>> keys;
 };
 
 SqliteCatalog::SqliteCatalog(sqlite3* db) : db_(db), cache_(std::make_unique<Cache>()) {}
@@ -66,30 +100,57 @@ ColumnKind SqliteCatalog::columnKind(std::string_view schema, std::string_view t
     auto found = cache_->tables.find(key);
     if (found == cache_->tables.end()) {
         std::unordered_map<std::string, ColumnKind> columns;
-        // A schema's table is stored under its qualified name (storageTable); unqualified,
-        // the pragma searches the session's own tables and then the file's, as SQLite resolves
-        // the table in the statement itself.
-        const std::string pragma =
-            "PRAGMA table_info(" +
-            quoted(schemaName.empty() ? tableName : storageTable(schemaName, tableName)) + ")";
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(db_, pragma.c_str(), -1, &raw, nullptr) == SQLITE_OK) {
-            std::unique_ptr<sqlite3_stmt, StatementDeleter> statement(raw);
-            while (sqlite3_step(raw) == SQLITE_ROW) {
-                const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
-                const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(raw, 2));
-                if (name != nullptr) {
-                    columns.emplace(translator::upperCase(name),
-                                    kindOfDeclaredType(type != nullptr ? type : ""));
-                }
-            }
-        } else {
-            sqlite3_finalize(raw); // unknown schema: no columns, SQLite reports it later
-        }
+        eachRow(db_, "PRAGMA table_info(" + storedName(schemaName, tableName) + ")",
+                [&columns](sqlite3_stmt* row) {
+                    if (sqlite3_column_type(row, 1) != SQLITE_NULL) {
+                        columns.emplace(translator::upperCase(textColumn(row, 1)),
+                                        kindOfDeclaredType(textColumn(row, 2)));
+                    }
+                });
         found = cache_->tables.emplace(key, std::move(columns)).first;
     }
     const auto kind = found->second.find(translator::upperCase(column));
     return kind == found->second.end() ? ColumnKind::Unknown : kind->second;
+}
+
+} // namespace oracle
+
+namespace oracle {
+
+bool SqliteCatalog::isKey(std::string_view schema, std::string_view table,
+                          std::string_view column) const {
+    const std::string schemaName = translator::upperCase(schema);
+    const std::string tableName = translator::upperCase(table);
+    const std::string key = schemaName + "." + tableName;
+    auto found = cache_->keys.find(key);
+    if (found == cache_->keys.end()) {
+        const std::string name = storedName(schemaName, tableName);
+        std::unordered_set<std::string> notNull;
+        eachRow(db_, "PRAGMA table_info(" + name + ")", [&notNull](sqlite3_stmt* row) {
+            if (sqlite3_column_int(row, 3) != 0) {
+                notNull.insert(translator::upperCase(textColumn(row, 1)));
+            }
+        });
+        // Unique indexes over the whole table (not partial), each of one NOT NULL column.
+        std::vector<std::string> indexes;
+        eachRow(db_, "PRAGMA index_list(" + name + ")", [&indexes](sqlite3_stmt* row) {
+            if (sqlite3_column_int(row, 2) != 0 && sqlite3_column_int(row, 4) == 0) {
+                indexes.push_back(textColumn(row, 1));
+            }
+        });
+        std::unordered_set<std::string> keys;
+        for (const std::string& index : indexes) {
+            std::vector<std::string> columns;
+            eachRow(db_, "PRAGMA index_info(" + quoted(index) + ")", [&columns](sqlite3_stmt* row) {
+                columns.push_back(translator::upperCase(textColumn(row, 2)));
+            });
+            if (columns.size() == 1 && notNull.count(columns[0]) != 0) {
+                keys.insert(columns[0]);
+            }
+        }
+        found = cache_->keys.emplace(key, std::move(keys)).first;
+    }
+    return found->second.count(translator::upperCase(column)) != 0;
 }
 
 } // namespace oracle

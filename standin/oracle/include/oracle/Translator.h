@@ -33,6 +33,9 @@ public:
     // schema may be empty (unqualified table).
     virtual ColumnKind columnKind(std::string_view schema, std::string_view table,
                                   std::string_view column) const = 0;
+    // Whether the column alone is a key of the table: NOT NULL, with a unique index (or the
+    // primary key) of its own. A catalog that cannot tell says no.
+    virtual bool isKey(std::string_view, std::string_view, std::string_view) const { return false; }
 };
 
 // The kind of a column from its declared type ("NUMBER(10)", "VARCHAR2(60)", "DATE", ...).
@@ -45,6 +48,8 @@ public:
     ~SqliteCatalog() override;
     ColumnKind columnKind(std::string_view schema, std::string_view table,
                           std::string_view column) const override;
+    bool isKey(std::string_view schema, std::string_view table,
+               std::string_view column) const override;
 
 private:
     struct Cache;

@@ -1,0 +1,144 @@
+#include "SingleRowGroups.h"
+
+#include "Functions.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace oracle::translator {
+
+void splitConjuncts(const Expr& expr, std::vector<const Expr*>& conjuncts) {
+    if (expr.kind == ExprKind::Binary && expr.text == "AND") {
+        splitConjuncts(*expr.args[0], conjuncts);
+        splitConjuncts(*expr.args[1], conjuncts);
+    } else {
+        conjuncts.push_back(&expr);
+    }
+}
+
+namespace {
+
+// A column written qualifier.column, of a table of this level.
+struct Column {
+    const Binding* binding = nullptr;
+    std::string name;
+};
+
+std::optional<Column> columnOf(const Expr& expr, const Scope& scope) {
+    if (expr.kind != ExprKind::Name || expr.parts.size() != 2) {
+        return std::nullopt;
+    }
+    const Binding* binding = findInLevel(scope, expr.parts[0]);
+    if (binding == nullptr || binding->table.name.empty()) {
+        return std::nullopt;
+    }
+    return Column{binding, expr.parts[1].name};
+}
+
+// A numeric key: no two rows share a value, none is NULL, and a value compared with it matches
+// one row at most whatever its type (the implicit conversion is to a number).
+bool isNumericKey(const Column& column, const Catalog& catalog) {
+    const std::string schema = column.binding->schema ? column.binding->schema->name : "";
+    const std::string& table = column.binding->table.name;
+    return catalog.columnKind(schema, table, column.name) == ColumnKind::Number &&
+           catalog.isKey(schema, table, column.name);
+}
+
+// Aggregates with a one-row form, and no window function anywhere (a window over groups).
+bool aggregatesHaveOneRowForm(const Expr& expr) {
+    if (expr.kind == ExprKind::Call && expr.over) {
+        return false;
+    }
+    if (expr.kind == ExprKind::Call && expr.parts.size() == 1) {
+        const auto info = builtinFunction(expr.parts[0].name);
+        if (info && info->kind == FunctionKind::Aggregate && !hasOneRowForm(expr.parts[0].name)) {
+            return false;
+        }
+    }
+    return std::all_of(expr.args.begin(), expr.args.end(),
+                       [](const ExprPtr& arg) { return aggregatesHaveOneRowForm(*arg); });
+}
+
+// Whether the condition marks a column of the binding with (+): its rows may be made up of
+// NULLs, and NULL keys would fall into one group.
+bool marksOuter(const Expr& expr, const Binding* binding, const Scope& scope) {
+    if (expr.kind == ExprKind::Name && expr.outerJoin) {
+        const auto column = columnOf(expr, scope);
+        if (column && column->binding == binding) {
+            return true;
+        }
+    }
+    return std::any_of(expr.args.begin(), expr.args.end(),
+                       [&](const ExprPtr& arg) { return marksOuter(*arg, binding, scope); });
+}
+
+} // namespace
+
+bool hasOneRowForm(std::string_view aggregate) {
+    return aggregate == "SUM" || aggregate == "COUNT" || aggregate == "MIN" || aggregate == "MAX";
+}
+
+bool groupsHoldOneRow(const SelectCore& core, const std::vector<OrderItem>& orderBy,
+                      const Scope& scope, const Catalog& catalog) {
+    if (core.groupBy.empty() || core.having) {
+        return false;
+    }
+    for (const FromItem& item : core.from) {
+        if (!item.joins.empty() || item.table.subquery || item.table.name.name.empty()) {
+            return false;
+        }
+    }
+    for (const SelectItem& item : core.items) {
+        if (!aggregatesHaveOneRowForm(*item.expr)) {
+            return false;
+        }
+    }
+    for (const OrderItem& item : orderBy) {
+        if (!aggregatesHaveOneRowForm(*item.expr)) {
+            return false;
+        }
+    }
+    std::vector<const Expr*> conditions;
+    if (core.where) {
+        splitConjuncts(*core.where, conditions);
+    }
+
+    // Tables whose row is the same for every row of a group: first those grouped by a key...
+    std::vector<const Binding*> fixed;
+    const auto isFixed = [&fixed](const Binding* binding) {
+        return std::find(fixed.begin(), fixed.end(), binding) != fixed.end();
+    };
+    for (const ExprPtr& key : core.groupBy) {
+        const auto column = columnOf(*key, scope);
+        if (!column || isFixed(column->binding) || !isNumericKey(*column, catalog) ||
+            (core.where && marksOuter(*core.where, column->binding, scope))) {
+            continue;
+        }
+        fixed.push_back(column->binding);
+    }
+    // ... then those whose key equals a column of a fixed table: one row at most for each.
+    for (bool grown = !fixed.empty(); grown;) {
+        grown = false;
+        for (const Expr* condition : conditions) {
+            if (condition->kind != ExprKind::Binary || condition->text != "=") {
+                continue;
+            }
+            const auto left = columnOf(*condition->args[0], scope);
+            const auto right = columnOf(*condition->args[1], scope);
+            if (!left || !right) {
+                continue;
+            }
+            for (const auto& [key, other] : {std::pair{*left, *right}, std::pair{*right, *left}}) {
+                if (!isFixed(key.binding) && isFixed(other.binding) && isNumericKey(key, catalog)) {
+                    fixed.push_back(key.binding);
+                    grown = true;
+                }
+            }
+        }
+    }
+    return !fixed.empty() && std::all_of(scope.bindings.begin(), scope.bindings.end(),
+                                         [&](const Binding& binding) { return isFixed(&binding); });
+}
+
+} // namespace oracle::translator
