@@ -453,7 +453,11 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
         tail += " WHERE " + joined(conditions, " AND ");
     }
     if (!core.groupBy.empty() && !oneRowGroups_) {
-        tail += " GROUP BY " + list(core.groupBy, scope, Place::General);
+        std::vector<std::string> terms;
+        for (const Expr* term : groupingTerms(core, scope, catalog_)) {
+            terms.push_back(expr(*term, scope));
+        }
+        tail += " GROUP BY " + joined(terms, ", ");
     }
     if (core.having) {
         tail += " HAVING " + expr(*core.having, scope);

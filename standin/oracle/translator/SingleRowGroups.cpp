@@ -79,46 +79,42 @@ bool hasOneRowForm(std::string_view aggregate) {
     return aggregate == "SUM" || aggregate == "COUNT" || aggregate == "MIN" || aggregate == "MAX";
 }
 
-bool groupsHoldOneRow(const SelectCore& core, const std::vector<OrderItem>& orderBy,
-                      const Scope& scope, const Catalog& catalog) {
-    if (core.groupBy.empty() || core.having) {
-        return false;
+namespace {
+
+// Plain tables only, joined in WHERE: the ties between tables are read from its conditions.
+bool tiesReadable(const SelectCore& core) {
+    return std::all_of(core.from.begin(), core.from.end(), [](const FromItem& item) {
+        return item.joins.empty() && !item.table.subquery && !item.table.name.name.empty();
+    });
+}
+
+// The tables whose row is the same for every row of a group, and the GROUP BY terms that make
+// them so: first the tables grouped by a key (never made up of NULLs by an outer join), then
+// those whose key equals a column of such a table (one row at most for each).
+struct FixedTables {
+    std::vector<const Binding*> tables;
+    std::vector<const Expr*> keyTerms;
+    bool contains(const Binding* binding) const {
+        return std::find(tables.begin(), tables.end(), binding) != tables.end();
     }
-    for (const FromItem& item : core.from) {
-        if (!item.joins.empty() || item.table.subquery || item.table.name.name.empty()) {
-            return false;
+};
+
+FixedTables fixedTables(const SelectCore& core, const Scope& scope, const Catalog& catalog) {
+    FixedTables fixed;
+    for (const ExprPtr& key : core.groupBy) {
+        const auto column = columnOf(*key, scope);
+        if (!column || fixed.contains(column->binding) || !isNumericKey(*column, catalog) ||
+            (core.where && marksOuter(*core.where, column->binding, scope))) {
+            continue;
         }
-    }
-    for (const SelectItem& item : core.items) {
-        if (!aggregatesHaveOneRowForm(*item.expr)) {
-            return false;
-        }
-    }
-    for (const OrderItem& item : orderBy) {
-        if (!aggregatesHaveOneRowForm(*item.expr)) {
-            return false;
-        }
+        fixed.tables.push_back(column->binding);
+        fixed.keyTerms.push_back(key.get());
     }
     std::vector<const Expr*> conditions;
     if (core.where) {
         splitConjuncts(*core.where, conditions);
     }
-
-    // Tables whose row is the same for every row of a group: first those grouped by a key...
-    std::vector<const Binding*> fixed;
-    const auto isFixed = [&fixed](const Binding* binding) {
-        return std::find(fixed.begin(), fixed.end(), binding) != fixed.end();
-    };
-    for (const ExprPtr& key : core.groupBy) {
-        const auto column = columnOf(*key, scope);
-        if (!column || isFixed(column->binding) || !isNumericKey(*column, catalog) ||
-            (core.where && marksOuter(*core.where, column->binding, scope))) {
-            continue;
-        }
-        fixed.push_back(column->binding);
-    }
-    // ... then those whose key equals a column of a fixed table: one row at most for each.
-    for (bool grown = !fixed.empty(); grown;) {
+    for (bool grown = !fixed.tables.empty(); grown;) {
         grown = false;
         for (const Expr* condition : conditions) {
             if (condition->kind != ExprKind::Binary || condition->text != "=") {
@@ -130,15 +126,54 @@ bool groupsHoldOneRow(const SelectCore& core, const std::vector<OrderItem>& orde
                 continue;
             }
             for (const auto& [key, other] : {std::pair{*left, *right}, std::pair{*right, *left}}) {
-                if (!isFixed(key.binding) && isFixed(other.binding) && isNumericKey(key, catalog)) {
-                    fixed.push_back(key.binding);
+                if (!fixed.contains(key.binding) && fixed.contains(other.binding) &&
+                    isNumericKey(key, catalog)) {
+                    fixed.tables.push_back(key.binding);
                     grown = true;
                 }
             }
         }
     }
-    return !fixed.empty() && std::all_of(scope.bindings.begin(), scope.bindings.end(),
-                                         [&](const Binding& binding) { return isFixed(&binding); });
+    return fixed;
+}
+
+} // namespace
+
+bool groupsHoldOneRow(const SelectCore& core, const std::vector<OrderItem>& orderBy,
+                      const Scope& scope, const Catalog& catalog) {
+    if (core.groupBy.empty() || core.having || !tiesReadable(core)) {
+        return false;
+    }
+    for (const SelectItem& item : core.items) {
+        if (!aggregatesHaveOneRowForm(*item.expr)) {
+            return false;
+        }
+    }
+    for (const OrderItem& item : orderBy) {
+        if (!aggregatesHaveOneRowForm(*item.expr)) {
+            return false;
+        }
+    }
+    const FixedTables fixed = fixedTables(core, scope, catalog);
+    return !fixed.tables.empty() &&
+           std::all_of(scope.bindings.begin(), scope.bindings.end(),
+                       [&](const Binding& binding) { return fixed.contains(&binding); });
+}
+
+std::vector<const Expr*> groupingTerms(const SelectCore& core, const Scope& scope,
+                                       const Catalog& catalog) {
+    std::vector<const Expr*> terms;
+    const FixedTables fixed =
+        tiesReadable(core) ? fixedTables(core, scope, catalog) : FixedTables{};
+    for (const ExprPtr& term : core.groupBy) {
+        const auto column = columnOf(*term, scope);
+        const bool isKey = std::find(fixed.keyTerms.begin(), fixed.keyTerms.end(), term.get()) !=
+                           fixed.keyTerms.end();
+        if (isKey || !column || !fixed.contains(column->binding)) {
+            terms.push_back(term.get());
+        }
+    }
+    return terms;
 }
 
 } // namespace oracle::translator

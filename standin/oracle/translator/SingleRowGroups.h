@@ -24,4 +24,11 @@ bool hasOneRowForm(std::string_view aggregate);
 bool groupsHoldOneRow(const SelectCore& core, const std::vector<OrderItem>& orderBy,
                       const Scope& scope, const Catalog& catalog);
 
+// The GROUP BY terms that tell the groups apart: a column of a table whose row is the same for
+// the whole group (grouped by its key, or tied to such a table by keys) adds nothing and is left
+// out, the keys themselves kept. Fewer terms to sort on; and a group whose terms are all of one
+// table read in its key's order needs no sorting at all.
+std::vector<const Expr*> groupingTerms(const SelectCore& core, const Scope& scope,
+                                       const Catalog& catalog);
+
 } // namespace oracle::translator

@@ -23,6 +23,9 @@ protected:
         db.exec("CREATE TABLE KORVA_VEN.PROD (ID NUMBER(10) NOT NULL PRIMARY KEY, "
                 "CODIGO VARCHAR2(10) NOT NULL UNIQUE, PESO NUMBER(15,3), LOTE NUMBER(10) UNIQUE, "
                 "FAIXA NUMBER(10) NOT NULL)");
+        db.exec("CREATE TABLE KORVA_VEN.CLI (ID NUMBER(10) NOT NULL PRIMARY KEY, "
+                "NOME VARCHAR2(20))");
+        db.exec("INSERT INTO KORVA_VEN.CLI VALUES (10, 'Dez'), (20, NULL)");
         db.exec("CREATE UNIQUE INDEX KORVA_VEN.UK_PROD_FAIXA ON \"KORVA_VEN.PROD\" (FAIXA) "
                 "WHERE FAIXA > 0");
         // Orders 4 and 5 have no item.
@@ -162,6 +165,47 @@ TEST_F(KeyGrouping, GroupsThatMayHoldSeveralRowsKeepGroupBy) {
                     {"5", "1"},
                     {"6", "1"},
                     {"<null>", "2"}}));
+}
+
+TEST_F(KeyGrouping, ColumnsOfATableFixedByAGroupedKeyAreLeftOutOfGroupBy) {
+    struct Case {
+        const char* statement;
+        const char* groupBy;   // as written in the translation
+        const char* reference; // the same groups, through a key the translator cannot read
+    };
+    const Case cases[] = {
+        // The order fixed by its key, its client tied to it by the client's key (outer join,
+        // client 30 unknown): many items per group.
+        {"SELECT P.ID, P.NOTA, C.NOME, SUM(I.QTD) S, COUNT(*) N "
+         "FROM KORVA_VEN.PED P, KORVA_VEN.ITEM I, KORVA_VEN.CLI C "
+         "WHERE I.PED = P.ID AND C.ID (+) = P.CLIENTE GROUP BY P.NOTA, C.NOME, P.ID "
+         "HAVING COUNT(*) > 0 ORDER BY P.ID",
+         " GROUP BY P.ID ",
+         "SELECT P.ID, P.NOTA, C.NOME, SUM(I.QTD) S, COUNT(*) N "
+         "FROM KORVA_VEN.PED P, KORVA_VEN.ITEM I, KORVA_VEN.CLI C "
+         "WHERE I.PED = P.ID AND C.ID (+) = P.CLIENTE GROUP BY P.NOTA, C.NOME, P.ID + 0 "
+         "HAVING COUNT(*) > 0 ORDER BY P.ID"},
+        // Terms of a table that is not fixed stay, expressions stay.
+        {"SELECT P.ID, I.OBS, SUBSTR(P.NOTA, 1, 1) N, COUNT(*) C "
+         "FROM KORVA_VEN.PED P, KORVA_VEN.ITEM I WHERE I.PED = P.ID "
+         "GROUP BY P.ID, P.CLIENTE, I.OBS, SUBSTR(P.NOTA, 1, 1) ORDER BY 1, 2",
+         " GROUP BY P.ID, I.OBS, ora_substr(P.NOTA, 1, 1) ",
+         "SELECT P.ID, I.OBS, SUBSTR(P.NOTA, 1, 1) N, COUNT(*) C "
+         "FROM KORVA_VEN.PED P, KORVA_VEN.ITEM I WHERE I.PED = P.ID "
+         "GROUP BY P.ID + 0, P.CLIENTE, I.OBS, SUBSTR(P.NOTA, 1, 1) ORDER BY 1, 2"},
+        // The key's table outer-joined: nothing is left out.
+        {"SELECT C.ID, C.NOME, COUNT(*) N FROM KORVA_VEN.PED P, KORVA_VEN.CLI C "
+         "WHERE C.ID (+) = P.CLIENTE GROUP BY C.ID, C.NOME ORDER BY C.ID",
+         " GROUP BY C.ID, C.NOME ",
+         "SELECT C.ID, C.NOME, COUNT(*) N FROM KORVA_VEN.PED P, KORVA_VEN.CLI C "
+         "WHERE C.ID (+) = P.CLIENTE GROUP BY C.ID + 0, C.NOME ORDER BY C.ID"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const Translation translation = db.translate(c.statement);
+        EXPECT_NE(translation.sql.find(c.groupBy), std::string::npos) << translation.sql;
+        EXPECT_EQ(rowsOf(translation.sql), rowsOf(db.translate(c.reference).sql));
+    }
 }
 
 TEST_F(KeyGrouping, ASubQueryGroupsOnItsOwn) {
