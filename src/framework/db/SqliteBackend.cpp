@@ -36,7 +36,8 @@ Statement& SqliteBackend::prepare(const std::string& sql) {
 
     oracle::Translation translation;
     try {
-        translation = oracle::translate(sql, *catalog_);
+        // This backend reads every row itself: it numbers the rows of ROWNUM columns.
+        translation = oracle::translate(sql, *catalog_, {.rowNumbersByCaller = true});
     } catch (const oracle::Error& error) {
         throw DatabaseError(error.what());
     }
@@ -45,8 +46,8 @@ Statement& SqliteBackend::prepare(const std::string& sql) {
     switch (translation.kind) {
     case oracle::StatementKind::Query:
     case oracle::StatementKind::Dml:
-        statement =
-            std::make_unique<SqlStatement>(db_, translation.sql, std::move(translation.parameters));
+        statement = std::make_unique<SqlStatement>(
+            db_, translation.sql, std::move(translation.parameters), translation.rowNumbersFromEnd);
         break;
     case oracle::StatementKind::Block:
         try {

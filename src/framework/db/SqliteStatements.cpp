@@ -54,9 +54,14 @@ oracle::SqlValue toSqlValue(const Variant& value) {
 } // namespace
 
 SqlStatement::SqlStatement(sqlite3* db, const std::string& translatedSql,
-                           std::vector<std::string> names)
+                           std::vector<std::string> names,
+                           const std::vector<std::size_t>& rowNumbersFromEnd)
     : db_(db), statement_(prepareSqlite(db, translatedSql)), names_(std::move(names)) {
     const int count = sqlite3_column_count(statement_.get());
+    rowNumber_.assign(static_cast<size_t>(count), false);
+    for (std::size_t fromEnd : rowNumbersFromEnd)
+        if (fromEnd >= 1 && fromEnd <= rowNumber_.size())
+            rowNumber_[rowNumber_.size() - fromEnd] = true;
     std::vector<Column> columns;
     columns.reserve(static_cast<size_t>(count));
     expression_.reserve(static_cast<size_t>(count));
@@ -80,7 +85,7 @@ ResultSet SqlStatement::execute(const std::vector<std::pair<std::string, Variant
     result.setColumns(columns_);
     const std::vector<Column>& columns = *columns_;
     const int count = static_cast<int>(columns.size());
-    for (;;) {
+    for (std::int64_t position = 1;; ++position) {
         const int rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE)
             break;
@@ -89,6 +94,10 @@ ResultSet SqlStatement::execute(const std::vector<std::pair<std::string, Variant
         auto& row = result.rows.emplace_back();
         row.reserve(static_cast<size_t>(count));
         for (int c = 0; c < count; ++c) {
+            if (rowNumber_[c]) {
+                row.emplace_back(position);
+                continue;
+            }
             row.push_back(readColumn(statement, c, columns[c].isDate, expression_[c]));
             if (expression_[c] && row.back().type() == Variant::Type::Date)
                 result.markDate(static_cast<size_t>(c));

@@ -6,6 +6,7 @@
 
 #include <oracle/Translator.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,9 +14,12 @@
 namespace korva::db {
 
 // A query or DML statement: the translated text prepared once; parameter ?i is names[i-1].
+// rowNumbersFromEnd: the columns (counted from the last) that this statement numbers itself,
+// each row its position among the rows returned (the translation's ROWNUM columns).
 class SqlStatement : public Statement {
 public:
-    SqlStatement(sqlite3* db, const std::string& translatedSql, std::vector<std::string> names);
+    SqlStatement(sqlite3* db, const std::string& translatedSql, std::vector<std::string> names,
+                 const std::vector<std::size_t>& rowNumbersFromEnd = {});
     const std::vector<std::string>& parameterNames() const override { return names_; }
     ResultSet execute(const std::vector<std::pair<std::string, Variant>>& values) override;
     long long rowsAffected() const override { return rowsAffected_; }
@@ -26,6 +30,7 @@ private:
     std::vector<std::string> names_;
     std::shared_ptr<const std::vector<Column>> columns_;
     std::vector<bool> expression_; // per column: no declared type
+    std::vector<bool> rowNumber_;  // per column: the row's position
     long long rowsAffected_ = 0;
 };
 

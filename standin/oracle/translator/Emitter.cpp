@@ -93,8 +93,10 @@ Emitter::Emitter(std::string_view source, const Catalog& catalog,
     : source_(source), catalog_(catalog), loopVariables_(std::move(loopVariables)) {}
 
 EmittedSql Emitter::finish(std::string sql) {
-    EmittedSql result{std::move(sql), std::move(parameters_)};
+    EmittedSql result{std::move(sql), std::move(parameters_), std::move(rowNumbersFromEnd_)};
     parameters_.clear();
+    rowNumbersFromEnd_.clear();
+    rowNumberCore_ = nullptr;
     parameterIndex_.clear();
     sequencesSeen_.clear();
     return result;
@@ -110,8 +112,13 @@ std::string Emitter::parameter(const std::string& key) {
 
 EmittedSql Emitter::statement(const Statement& statement) {
     switch (statement.type) {
-    case StatementType::Select:
-        return finish(query(*statement.query, nullptr, {}));
+    case StatementType::Select: {
+        const Query& select = *statement.query;
+        if (rowNumbersByCaller_ && select.core && select.orderBy.empty()) {
+            rowNumberCore_ = select.core.get();
+        }
+        return finish(query(select, nullptr, {}));
+    }
     case StatementType::Insert:
         return finish(insert(*statement.insert));
     case StatementType::Update:
@@ -415,6 +422,23 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
                               [](const SelectItem& item) { return hasWindow(*item.expr); }));
     std::vector<std::string> inner;
 
+    // The outermost level's ROWNUM columns numbered by the caller: with no ORDER BY, grouping,
+    // DISTINCT or analytic function here, Oracle's number is the position of the row returned.
+    // Only after the last *, whose width the translator does not know.
+    std::size_t callerNumbersFrom = core.items.size();
+    if (&core == rowNumberCore_ && !split && !core.distinct && core.groupBy.empty() &&
+        !core.having &&
+        std::none_of(core.items.begin(), core.items.end(), [](const SelectItem& item) {
+            return hasAggregate(*item.expr) || hasWindow(*item.expr);
+        })) {
+        callerNumbersFrom = 0;
+        for (std::size_t i = 0; i < core.items.size(); ++i) {
+            if (core.items[i].expr->kind == ExprKind::Star) {
+                callerNumbersFrom = i + 1;
+            }
+        }
+    }
+
     // The select list first: sequences are numbered in the order Oracle evaluates them.
     std::vector<std::string> items;
     std::vector<std::string> names;
@@ -430,6 +454,12 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
             }
             items.push_back(text + "*");
             names.emplace_back();
+            continue;
+        }
+        if (i >= callerNumbersFrom && isWordName(*item.expr, "ROWNUM")) {
+            items.emplace_back("0");
+            names.push_back(outputName(item, scope));
+            rowNumbersFromEnd_.push_back(core.items.size() - i);
             continue;
         }
         hoisted_ = split ? &inner : nullptr;

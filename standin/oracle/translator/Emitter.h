@@ -21,6 +21,8 @@ struct EmittedSql {
     std::string sql;
     // Key of ?i at index i-1: a parameter name, or a loop field (see loopFieldKey).
     std::vector<std::string> parameters;
+    // ROWNUM columns of the outermost select list left to the caller (see Translation).
+    std::vector<std::size_t> rowNumbersFromEnd;
 };
 
 // Parameter key of column `column` of the current row of the block's loop number `loop`.
@@ -50,6 +52,9 @@ public:
             std::vector<std::string> loopVariables = {});
 
     EmittedSql statement(const Statement& statement); // SELECT, INSERT, UPDATE, DELETE
+    // A SELECT's ROWNUM columns are then numbered by the caller where Oracle's numbering is the
+    // position of the row returned (see Translation::rowNumbersFromEnd).
+    void numberRowsByCaller() { rowNumbersByCaller_ = true; }
     EmittedSql query(const Query& query);
     EmittedSql routineCall(const Expr& call); // "SELECT routine(args)"
 
@@ -123,6 +128,9 @@ private:
     bool outerJoinMarksAllowed_ = false;
     // The level being written groups by a key: its aggregates are computed on the row.
     bool oneRowGroups_ = false;
+    bool rowNumbersByCaller_ = false;
+    const SelectCore* rowNumberCore_ = nullptr; // the outermost level, when the caller numbers
+    std::vector<std::size_t> rowNumbersFromEnd_;
     // When set, window-free parts of the expression being written go to this inner select
     // list and are read back by name (ROWNUM limits under analytic functions or ORDER BY).
     std::vector<std::string>* hoisted_ = nullptr;

@@ -7,7 +7,8 @@
 
 namespace oracle {
 
-Translation translate(std::string_view oracleSql, const Catalog& catalog) {
+Translation translate(std::string_view oracleSql, const Catalog& catalog,
+                      const TranslateOptions& options) {
     using namespace translator;
     const Statement statement = parseStatement(oracleSql);
     Translation translation;
@@ -18,9 +19,14 @@ Translation translate(std::string_view oracleSql, const Catalog& catalog) {
     case StatementType::Delete: {
         translation.kind =
             statement.type == StatementType::Select ? StatementKind::Query : StatementKind::Dml;
-        EmittedSql emitted = Emitter(oracleSql, catalog).statement(statement);
+        Emitter emitter(oracleSql, catalog);
+        if (options.rowNumbersByCaller) {
+            emitter.numberRowsByCaller();
+        }
+        EmittedSql emitted = emitter.statement(statement);
         translation.sql = std::move(emitted.sql);
         translation.parameters = std::move(emitted.parameters);
+        translation.rowNumbersFromEnd = std::move(emitted.rowNumbersFromEnd);
         break;
     }
     case StatementType::Commit:

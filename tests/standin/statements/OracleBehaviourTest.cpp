@@ -67,6 +67,30 @@ std::vector<StatementCase> behaviourCases() {
     rows.push_back(rowsOf("RownumEqualsOneTakesOneRow",
                           "SELECT CHAVE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 7 AND ROWNUM = 1",
                           {{7}}, scratchRows));
+    // ROWNUM of the outermost level, numbered as the rows come back: after a sorted
+    // sub-query, after *, with a limit, and from 1 again at each execution.
+    rows.push_back(rowsOf("RownumNumbersTheSortedRowsOfASubquery",
+                          "SELECT Y.*, ROWNUM SEQ FROM (SELECT NUMERO, CHAVE FROM "
+                          "KORVA.CLAUSULA_IN WHERE CHAVE = 7 ORDER BY NUMERO DESC) Y",
+                          {{2, 7, 1}, {1, 7, 2}}, scratchRows));
+    rows.push_back(
+        rowsOf("RownumBesideALimit",
+               "SELECT ROWNUM N, NUMERO, ROWNUM M FROM (SELECT NUMERO FROM "
+               "KORVA.CLAUSULA_IN WHERE CHAVE = 7 ORDER BY NUMERO DESC) WHERE ROWNUM <= 1",
+               {{1, 2, 1}}, scratchRows));
+    rows.push_back({"RownumStartsAgainAtEachExecution",
+                    "SELECT NUMERO, ROWNUM N FROM KORVA.CLAUSULA_IN WHERE CHAVE = 7", Run::Open,
+                    scratchRows, [](StatementContext& c) {
+                        for (int execution = 0; execution < 2; ++execution) {
+                            c.query.close();
+                            c.query.open();
+                            ASSERT_EQ(c.query.recordCount(), 2);
+                            c.query.first();
+                            EXPECT_EQ(c.query.fieldByName("N").asInteger(), 1);
+                            c.query.next();
+                            EXPECT_EQ(c.query.fieldByName("N").asInteger(), 2);
+                        }
+                    }});
     // Sequences: one NEXTVAL per row however often named, with and without schema.
     rows.push_back({"NextvalOncePerRow",
                     "SELECT KORVA_VEN.SQ_ROMANEIO.NEXTVAL A, KORVA_VEN.SQ_ROMANEIO.NEXTVAL B FROM "

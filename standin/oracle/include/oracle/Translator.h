@@ -5,6 +5,7 @@
 // a small program that PreparedBlock runs.
 #include "oracle/Value.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,10 +70,23 @@ struct Translation {
     // (":empresa" -> "EMPRESA", ":1" -> "1"). A name used twice appears once.
     std::vector<std::string> parameters;
     std::shared_ptr<const Block> block; // kind == Block
+    // Query translated with TranslateOptions::rowNumbersByCaller: the columns of the outermost
+    // select list that are ROWNUM, counted from the last (1: the last column). Their SQL yields
+    // 0; the caller writes each row's position among the rows returned (1, 2, ...) in their
+    // place, which is what Oracle numbers them with there. Empty otherwise.
+    std::vector<std::size_t> rowNumbersFromEnd;
+};
+
+struct TranslateOptions {
+    // The caller numbers the rows of ROWNUM in the outermost select list (when that level has
+    // no ORDER BY, grouping, DISTINCT or analytic function): SQLite need not keep every row
+    // in a window to number it.
+    bool rowNumbersByCaller = false;
 };
 
 // Throws TranslationError for anything outside the subset.
-Translation translate(std::string_view oracleSql, const Catalog& catalog);
+Translation translate(std::string_view oracleSql, const Catalog& catalog,
+                      const TranslateOptions& options = {});
 
 using Parameters = std::unordered_map<std::string, SqlValue>; // upper-case name -> value
 
