@@ -5,6 +5,7 @@
 #include "Values.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace oracle::detail {
@@ -47,8 +48,8 @@ void readText(Call& c, std::size_t i, TextArgument& out) {
 // The text of argument i as the result: the argument itself when it stands unchanged.
 SqlValue unchanged(Call& c, std::size_t i, const TextArgument& argument) {
     if (argument.asItStands)
-        return resultArgument(c, i);
-    return std::string(argument.text);
+        return c.argumentResult(i);
+    return c.textResult(argument.text);
 }
 
 // SUBSTR: position 0 is taken as 1, a negative position counts from the end, a length below 1
@@ -85,10 +86,10 @@ SqlValue oraSubstr(Call& c) {
     if (from == 0 && static_cast<std::int64_t>(count) == size)
         return unchanged(c, 0, argument);
     if (static_cast<std::int64_t>(text.size()) == size) // ASCII: a character is a byte
-        return std::string(text.substr(from, count));
+        return c.textResult(text.substr(from, count));
     const std::size_t begin = byteOffset(text, from);
     const std::size_t end = begin + byteOffset(text.substr(begin), count);
-    return std::string(text.substr(begin, end - begin));
+    return c.textResult(text.substr(begin, end - begin));
 }
 
 // INSTR(s, sub [, position [, occurrence]]): a negative position searches backwards from that
@@ -167,7 +168,7 @@ SqlValue oraTrim(Call& c) {
     const std::size_t end = text.find_last_not_of(' ') + 1;
     if (begin == 0 && end == text.size())
         return unchanged(c, 0, argument);
-    return std::string(text.substr(begin, end - begin));
+    return c.textResult(text.substr(begin, end - begin));
 }
 
 SqlValue oraLtrim(Call& c) {
@@ -212,12 +213,17 @@ SqlValue oraReplace(Call& c) {
     if (c.size() > 2 && !c[2].isNull())
         readText(c, 2, to);
     if (from.text.size() == 1 && to.text.size() == 1) {
-        // One byte for another (REPLACE(TO_CHAR(x, model), ',', '.')): in place in the copy.
-        std::string result(s.text);
-        for (std::size_t i = next; i < result.size(); ++i)
-            if (result[i] == from.text[0])
-                result[i] = to.text[0];
-        return result;
+        // One byte for another (REPLACE(TO_CHAR(x, model), ',', '.')): in place in a copy, on
+        // the stack when the text is short.
+        char small[256];
+        std::string large;
+        char* const copy =
+            s.text.size() <= sizeof small ? small : (large.assign(s.text), large.data());
+        std::memcpy(copy, s.text.data(), s.text.size());
+        for (std::size_t i = next; i < s.text.size(); ++i)
+            if (copy[i] == from.text[0])
+                copy[i] = to.text[0];
+        return c.textResult(std::string_view(copy, s.text.size()));
     }
     std::string result;
     result.reserve(s.text.size());
@@ -227,7 +233,7 @@ SqlValue oraReplace(Call& c) {
         at = next + from.text.size();
     }
     result.append(s.text, at, std::string_view::npos);
-    return result;
+    return c.textResult(result);
 }
 
 template <char32_t (*Map)(char32_t)> SqlValue mapCase(Call& c) {
