@@ -109,19 +109,23 @@ struct TextHash {
 const NumberModel& cachedModel(std::string_view text) {
     constexpr std::size_t kMaxModels = 64;
     using Models = std::unordered_map<std::string, NumberModel, TextHash, std::equal_to<>>;
-    thread_local Models models;
-    // The model of the last call, checked first: a statement's rows use the same few models.
-    thread_local const Models::value_type* last = nullptr;
-    if (last && last->first == text)
-        return last->second;
-    auto found = models.find(text);
-    if (found == models.end()) {
+    // One thread-local object: in a shared library each one costs a lookup per call.
+    struct Cache {
+        Models models;
+        // The model of the last call, checked first: a statement's rows use the same few models.
+        const Models::value_type* last = nullptr;
+    };
+    thread_local Cache cache;
+    if (cache.last && cache.last->first == text)
+        return cache.last->second;
+    auto found = cache.models.find(text);
+    if (found == cache.models.end()) {
         NumberModel parsed = parseModel(text);
-        if (models.size() >= kMaxModels)
-            models.clear();
-        found = models.emplace(std::string(text), std::move(parsed)).first;
+        if (cache.models.size() >= kMaxModels)
+            cache.models.clear();
+        found = cache.models.emplace(std::string(text), std::move(parsed)).first;
     }
-    last = &*found;
+    cache.last = &*found;
     return found->second;
 }
 

@@ -17,8 +17,11 @@ std::u32string chars(Call& c, std::size_t i) {
 
 // An integer argument: NUMBER truncated, clamped to a sensible range.
 std::int64_t integer(Call& c, std::size_t i) {
-    const double value = truncateNumber(numberOf(c[i], c.session), 0).asDouble();
     constexpr double kLimit = 1e15;
+    if (c[i].type() == SQLITE_INTEGER)
+        return std::clamp<std::int64_t>(sqlite3_value_int64(c.argv[i]), -1'000'000'000'000'000,
+                                        1'000'000'000'000'000);
+    const double value = truncateNumber(numberOf(c[i], c.session), 0).asDouble();
     return static_cast<std::int64_t>(std::clamp(value, -kLimit, kLimit));
 }
 
@@ -61,11 +64,13 @@ SqlValue oraSubstr(Call& c) {
     readText(c, 0, argument);
     const std::string_view text = argument.text;
     // Canonical UTF-8 (ASCII among it) is cut where it lies; other text is decoded.
-    const bool canonical = isCanonicalUtf8(text);
+    const bool ascii = isAscii(text);
+    const bool canonical = ascii || isCanonicalUtf8(text);
     std::u32string decoded;
     if (!canonical)
         decoded = decode(text);
-    const auto size = static_cast<std::int64_t>(canonical ? characterCount(text) : decoded.size());
+    const auto size = static_cast<std::int64_t>(
+        ascii ? text.size() : (canonical ? characterCount(text) : decoded.size()));
     std::int64_t start = integer(c, 1);
     if (start == 0)
         start = 1;
@@ -159,7 +164,7 @@ SqlValue oraTrim(Call& c) {
     TextArgument argument;
     readText(c, 0, argument);
     const std::string_view text = argument.text;
-    if (!isCanonicalUtf8(text))
+    if (!isAscii(text) && !isCanonicalUtf8(text))
         return encode(trimmed(decode(text), U" ", true, true));
     // A blank is one byte and never part of another character.
     const std::size_t begin = text.find_first_not_of(' ');
