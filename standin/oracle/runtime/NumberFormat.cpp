@@ -4,6 +4,7 @@
 #include "Values.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <functional>
 #include <string>
@@ -112,20 +113,26 @@ const NumberModel& cachedModel(std::string_view text) {
     // One thread-local object: in a shared library each one costs a lookup per call.
     struct Cache {
         Models models;
-        // The model of the last call, checked first: a statement's rows use the same few models.
-        const Models::value_type* last = nullptr;
+        // The models of the last calls, checked first: a statement's rows use the same few
+        // models, often two in turn ('FM9999999999999D00' and 'FM9999999999999D000').
+        std::array<const Models::value_type*, 4> recent{};
+        std::size_t next = 0;
     };
     thread_local Cache cache;
-    if (cache.last && cache.last->first == text)
-        return cache.last->second;
+    for (const Models::value_type* entry : cache.recent)
+        if (entry && entry->first == text)
+            return entry->second;
     auto found = cache.models.find(text);
     if (found == cache.models.end()) {
         NumberModel parsed = parseModel(text);
-        if (cache.models.size() >= kMaxModels)
+        if (cache.models.size() >= kMaxModels) {
             cache.models.clear();
+            cache.recent.fill(nullptr);
+        }
         found = cache.models.emplace(std::string(text), std::move(parsed)).first;
     }
-    cache.last = &*found;
+    cache.recent[cache.next] = &*found;
+    cache.next = (cache.next + 1) % cache.recent.size();
     return found->second;
 }
 
