@@ -18,6 +18,14 @@ bool hasModel(Call& c) {
 }
 
 SqlValue oraToChar(Call& c) {
+    if (hasModel(c) && c[0].isNumeric() && c[1].isText()) {
+        // TO_CHAR(number, model), the usual call, with each argument read once.
+        const std::string_view model = c[1].text();
+        if (model.empty())
+            return {}; // '' is NULL
+        if (!(model.size() == kIsoDateTimeSize && isIsoDateTime(model)))
+            return c.textResult(formatNumber(numberOf(c[0], c.session), model, c.session));
+    }
     if (c.anyNull())
         return {};
     const Arg x = c[0];

@@ -1,5 +1,6 @@
 // Character functions with Oracle's rules: '' is NULL (so results that would be '' are NULL),
 // '||' skips NULL, positions count characters from 1.
+#include "Dates.h"
 #include "Numbers.h"
 #include "Utf8.h"
 #include "Values.h"
@@ -44,8 +45,20 @@ struct TextArgument {
 
 void readText(Call& c, std::size_t i, TextArgument& out) {
     const Arg arg = c[i];
-    out.asItStands = arg.isText() && !arg.isDate();
-    out.text = out.asItStands ? arg.text() : std::string_view(out.storage = textOf(arg, c.session));
+    if (arg.isText()) {
+        // Arg::isDate on the text read once.
+        out.text = arg.text();
+        out.asItStands = !(out.text.size() == kIsoDateTimeSize && isIsoDateTime(out.text));
+        if (out.asItStands)
+            return;
+    }
+    out.asItStands = false;
+    out.text = out.storage = textOf(arg, c.session);
+}
+
+// Whether argument i, read by readText, is NULL ('' is NULL).
+bool isNull(Call& c, std::size_t i, const TextArgument& argument) {
+    return argument.asItStands ? argument.text.empty() : c[i].type() == SQLITE_NULL;
 }
 
 // The text of argument i as the result: the argument itself when it stands unchanged.
@@ -203,19 +216,19 @@ SqlValue oraTrim3(Call& c) {
 
 // REPLACE: a NULL search leaves s as it is, a NULL replacement removes the search text.
 SqlValue oraReplace(Call& c) {
-    if (c[0].isNull())
-        return {};
     TextArgument s;
     readText(c, 0, s);
-    if (c[1].isNull())
-        return unchanged(c, 0, s);
+    if (isNull(c, 0, s))
+        return {};
     TextArgument from;
     readText(c, 1, from);
+    if (isNull(c, 1, from))
+        return unchanged(c, 0, s);
     std::size_t next = s.text.find(from.text);
     if (next == std::string_view::npos)
         return unchanged(c, 0, s);
-    TextArgument to;
-    if (c.size() > 2 && !c[2].isNull())
+    TextArgument to; // NULL: empty
+    if (c.size() > 2)
         readText(c, 2, to);
     if (from.text.size() == 1 && to.text.size() == 1) {
         // One byte for another (REPLACE(TO_CHAR(x, model), ',', '.')): in place in a copy, on

@@ -214,6 +214,42 @@ TEST_F(TextFunctionsTest, SubstrOverATableOfTextsPositionsAndLengths) {
         }
 }
 
+// REPLACE and TO_CHAR read each argument once: NULL and '' in every place, numbers and dates as
+// their text, the export's REPLACE(TO_CHAR(x, model), ',', '.') and text longer than the copy
+// kept on the stack.
+TEST_F(TextFunctionsTest, ReplaceAndToCharOverNullEmptyNumbersAndDates) {
+    useDecimalComma();
+    session().dateFormat = "DD/MM/YYYY";
+    std::string pairs;
+    std::string points;
+    for (int i = 0; i < 150; ++i) {
+        pairs += "a,";
+        points += "a.";
+    }
+    expectCases(
+        db(),
+        {
+            {"ora_replace('', 'a', 'b')", null},
+            {"ora_replace('a,b', '', 'x')", text("a,b")},
+            {"ora_replace('a,b', ',', '')", text("ab")},
+            {"ora_replace('x,y', ',', NULL)", text("xy")},
+            {"ora_replace('abc', 'abc', '')", null},
+            {"ora_replace(1.5, ',', '.')", text("1.5")},
+            {"ora_replace(12, 1, 3)", text("32")},
+            {"ora_replace('2024-03-05 10:20:30', '/', '-')", text("05-03-2024")},
+            {"ora_replace(ora_to_char(1234.5, 'FM9999999999999D00'), ',', '.')", text("1234.50")},
+            {"ora_replace(ora_to_char(-0.125, 'FM9999999999999D000'), ',', '.')", text("-.125")},
+            {("ora_replace('" + pairs + "', ',', '.')").c_str(), text(points.c_str())},
+            {"ora_to_char(12.5, '')", null},
+            {"ora_to_char(12.5, NULL)", null},
+            {"ora_to_char(NULL, 'FM99')", null},
+            {"ora_to_char(7, 'FM99')", text("7")},
+            {"ora_to_char('7,5', 'FM99D0')", text("7,5")},
+            {"ora_to_char('2024-03-05 10:20:30', 'DD/MM/YYYY')", text("05/03/2024")},
+            {"ora_to_char(5, '2024-03-05 10:20:30')", null, "ORA-01481"},
+        });
+}
+
 TEST_F(TextFunctionsTest, NvlNvl2AndDecode) {
     expectCases(db(), {
                           {"ora_nvl(NULL, 'x')", text("x")},
