@@ -63,9 +63,11 @@ bool isNull(Call& c, std::size_t i, const TextArgument& argument) {
 
 // The text of argument i as the result: the argument itself when it stands unchanged.
 SqlValue unchanged(Call& c, std::size_t i, const TextArgument& argument) {
-    if (argument.asItStands)
-        return c.argumentResult(i);
-    return c.textResult(argument.text);
+    // The text as read is the argument's own bytes: copied from there without reading the
+    // argument again (unless SQLite must keep a subtype or convert an encoding).
+    if (!argument.asItStands || (c.utf8Text && sqlite3_value_subtype(c.argv[i]) == 0))
+        return c.textResult(argument.text);
+    return c.argumentResult(i);
 }
 
 // SUBSTR: position 0 is taken as 1, a negative position counts from the end, a length below 1
