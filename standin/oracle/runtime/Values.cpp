@@ -24,13 +24,6 @@ std::string_view Arg::text() const {
     return data ? std::string_view(data, static_cast<std::size_t>(size)) : std::string_view();
 }
 
-bool Call::anyNull() const {
-    for (sqlite3_value* value : argv)
-        if (Arg(value).isNull())
-            return true;
-    return false;
-}
-
 // sqlite3_result_value would copy a row's text into a fresh allocation on every call (the value
 // is ephemeral); sqlite3_result_text64 copies it into the result's own buffer, kept from row to
 // row. A REAL, a blob, text of another encoding or with a subtype keep sqlite3_result_value.

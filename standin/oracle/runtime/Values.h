@@ -57,7 +57,12 @@ struct Call {
     std::size_t size() const { return argv.size(); }
     Arg operator[](std::size_t i) const { return Arg(argv[i], utf8Text); }
     // True when any of the arguments is NULL (most Oracle functions then return NULL).
-    bool anyNull() const;
+    bool anyNull() const {
+        for (sqlite3_value* value : argv)
+            if (Arg(value).isNull())
+                return true;
+        return false;
+    }
 
     // The result handed to SQLite at once, without a SqlValue; each returns {} for the function
     // to return. Text is copied by SQLite; '' is NULL.
