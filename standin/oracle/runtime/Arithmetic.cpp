@@ -39,7 +39,7 @@ SqlValue oraAdd(Call& c) {
         return dateValue(addDays(dateOf(c[0], c.session), num(c, 1).asDouble()));
     if (dateB)
         return dateValue(addDays(dateOf(c[1], c.session), num(c, 0).asDouble()));
-    return add(num(c, 0), num(c, 1)).value();
+    return c.numberResult(add(num(c, 0), num(c, 1)));
 }
 
 SqlValue oraSub(Call& c) {
@@ -48,35 +48,35 @@ SqlValue oraSub(Call& c) {
     if (c[0].isDate()) {
         const DateTime a = dateOf(c[0], c.session);
         if (c[1].isDate())
-            return Number::of(daysBetween(a, dateOf(c[1], c.session))).value();
+            return c.numberResult(Number::of(daysBetween(a, dateOf(c[1], c.session))));
         return dateValue(addDays(a, -num(c, 1).asDouble()));
     }
-    return subtract(num(c, 0), num(c, 1)).value();
+    return c.numberResult(subtract(num(c, 0), num(c, 1)));
 }
 
 SqlValue oraMul(Call& c) {
     if (c.anyNull())
         return {};
-    return multiply(num(c, 0), num(c, 1)).value();
+    return c.numberResult(multiply(num(c, 0), num(c, 1)));
 }
 
 SqlValue oraDiv(Call& c) {
     if (c.anyNull())
         return {};
-    return divide(num(c, 0), num(c, 1)).value();
+    return c.numberResult(divide(num(c, 0), num(c, 1)));
 }
 
 SqlValue oraNeg(Call& c) {
     if (c.anyNull())
         return {};
-    return negate(num(c, 0)).value();
+    return c.numberResult(negate(num(c, 0)));
 }
 
 SqlValue oraAbs(Call& c) {
     if (c.anyNull())
         return {};
     const Number n = num(c, 0);
-    return (n.isNegative() ? negate(n) : n).value();
+    return c.numberResult(n.isNegative() ? negate(n) : n);
 }
 
 // MOD(m, n) = m - n * TRUNC(m / n); MOD(m, 0) = m.
@@ -86,24 +86,25 @@ SqlValue oraMod(Call& c) {
     const Number m = normalised(num(c, 0));
     const Number n = normalised(num(c, 1));
     if (n.isZero())
-        return m.value();
+        return c.numberResult(m);
     if (m.isInteger && n.isInteger)
-        return Number::of(n.integer == -1 ? std::int64_t{0} : m.integer % n.integer).value();
-    return Number::of(std::fmod(m.asDouble(), n.asDouble())).value();
+        return c.numberResult(
+            Number::of(n.integer == -1 ? std::int64_t{0} : m.integer % n.integer));
+    return c.numberResult(Number::of(std::fmod(m.asDouble(), n.asDouble())));
 }
 
 SqlValue oraFloor(Call& c) {
     if (c.anyNull())
         return {};
     const Number n = normalised(num(c, 0));
-    return (n.isInteger ? n : Number::of(std::floor(n.real))).value();
+    return c.numberResult(n.isInteger ? n : Number::of(std::floor(n.real)));
 }
 
 SqlValue oraCeil(Call& c) {
     if (c.anyNull())
         return {};
     const Number n = normalised(num(c, 0));
-    return (n.isInteger ? n : Number::of(std::ceil(n.real))).value();
+    return c.numberResult(n.isInteger ? n : Number::of(std::ceil(n.real)));
 }
 
 SqlValue oraSign(Call& c) {
@@ -122,7 +123,7 @@ SqlValue oraPower(Call& c) {
         fail("ORA-01428: argument '" + std::to_string(base) + "' is out of range");
     if (base == 0 && exponent < 0)
         fail("ORA-01428: argument '0' is out of range");
-    return Number::of(std::pow(base, exponent)).value();
+    return c.numberResult(Number::of(std::pow(base, exponent)));
 }
 
 // TRUNC(number [, digits]) and TRUNC(date [, format]).
@@ -131,7 +132,7 @@ SqlValue oraTrunc(Call& c) {
         return {};
     if (c[0].isDate())
         return dateValue(truncateDate(dateOf(c[0], c.session), c.size() > 1 ? c[1].text() : "DD"));
-    return truncateNumber(num(c, 0), c.size() > 1 ? digitsArgument(c, 1) : 0).value();
+    return c.numberResult(truncateNumber(num(c, 0), c.size() > 1 ? digitsArgument(c, 1) : 0));
 }
 
 // ROUND(number [, digits]): half away from zero on the decimal digits (2.675 -> 2.68,
@@ -141,7 +142,7 @@ SqlValue oraRound(Call& c) {
         return {};
     if (c[0].isDate())
         return dateValue(roundDate(dateOf(c[0], c.session), c.size() > 1 ? c[1].text() : "DD"));
-    return roundNumber(num(c, 0), c.size() > 1 ? digitsArgument(c, 1) : 0).value();
+    return c.numberResult(roundNumber(num(c, 0), c.size() > 1 ? digitsArgument(c, 1) : 0));
 }
 
 constexpr FunctionSpec kFunctions[] = {

@@ -8,11 +8,11 @@ namespace oracle::detail {
 namespace {
 
 SqlValue oraNvl(Call& c) {
-    return resultArgument(c, c[0].isNull() ? 1 : 0);
+    return c.argumentResult(c[0].isNull() ? 1 : 0);
 }
 
 SqlValue oraNvl2(Call& c) {
-    return resultArgument(c, c[0].isNull() ? 2 : 1);
+    return c.argumentResult(c[0].isNull() ? 2 : 1);
 }
 
 // Compares two non-NULL values: numerically when numeric is set, else as text.
@@ -38,9 +38,9 @@ SqlValue oraDecode(Call& c) {
                                ? expr.isNull() && search.isNull()
                                : compareValues(c, expr, search, numeric) == 0;
         if (match)
-            return resultArgument(c, i + 1);
+            return c.argumentResult(i + 1);
     }
-    return i < c.size() ? resultArgument(c, i) : SqlValue{};
+    return i < c.size() ? c.argumentResult(i) : SqlValue{};
 }
 
 // GREATEST/LEAST: NULL when any argument is NULL; the type of the first argument decides
@@ -54,7 +54,7 @@ template <int Direction> SqlValue extreme(Call& c) {
         if (compareValues(c, c[i], c[best], numeric) * Direction > 0)
             best = i;
     if (numeric)
-        return numberOf(c[best], c.session).value();
+        return c.numberResult(numberOf(c[best], c.session));
     if (c[0].isDate())
         return toSqlValue(c[best].raw());
     return textOf(c[best], c.session);

@@ -18,19 +18,28 @@ bool hasModel(Call& c) {
 }
 
 SqlValue oraToChar(Call& c) {
+    if (hasModel(c) && c[0].isNumeric() && c[1].isText()) {
+        // TO_CHAR(number, model), the usual call, with each argument read once.
+        const std::string_view model = c[1].text();
+        if (model.empty())
+            return {}; // '' is NULL
+        if (!(model.size() == kIsoDateTimeSize && isIsoDateTime(model)))
+            return c.textResult(formatNumber(numberOf(c[0], c.session), model, c.session));
+    }
     if (c.anyNull())
         return {};
     const Arg x = c[0];
     if (x.isDate()) {
         const DateTime value = dateOf(x, c.session);
-        return formatDate(value, hasModel(c) ? c[1].text() : c.session.dateFormat, c.session);
+        return c.textResult(
+            formatDate(value, hasModel(c) ? c[1].text() : c.session.dateFormat, c.session));
     }
     if (!hasModel(c))
-        return textOf(x, c.session);
+        return c.textResult(textOf(x, c.session));
     const Arg model = c[1];
     if (model.isText() && !model.isDate())
-        return formatNumber(numberOf(x, c.session), model.text(), c.session);
-    return formatNumber(numberOf(x, c.session), textOf(model, c.session), c.session);
+        return c.textResult(formatNumber(numberOf(x, c.session), model.text(), c.session));
+    return c.textResult(formatNumber(numberOf(x, c.session), textOf(model, c.session), c.session));
 }
 
 // TO_DATE(x, model): text is read as it stands. A DATE travels as ISO text too; when that text
@@ -63,14 +72,14 @@ SqlValue oraToNumber(Call& c) {
     if (c.anyNull())
         return {};
     if (!hasModel(c) || c[0].isNumeric())
-        return numberOf(c[0], c.session).value();
-    return parseNumberWithModel(c[0].text(), textOf(c[1], c.session), c.session).value();
+        return c.numberResult(numberOf(c[0], c.session));
+    return c.numberResult(parseNumberWithModel(c[0].text(), textOf(c[1], c.session), c.session));
 }
 
 SqlValue oraImplicitNumber(Call& c) {
     if (c.anyNull())
         return {};
-    return numberOf(c[0], c.session).value();
+    return c.numberResult(numberOf(c[0], c.session));
 }
 
 // A value stored into a DATE column: ISO text is kept, other text is read with the session's
@@ -97,7 +106,7 @@ SqlValue oraImplicitDate(Call& c) {
         return {};
     // A valid date in the exact form "YYYY-MM-DD HH:MM:SS" is stored as it stands.
     if (c[0].isDate() && parseIso(c[0].text()))
-        return resultArgument(c, 0);
+        return c.argumentResult(0);
     return dateValue(implicitDate(c));
 }
 
@@ -118,7 +127,7 @@ SqlValue oraCastNumber(Call& c) {
         if (digits > precision - scale)
             fail("ORA-01438: value larger than specified precision allowed for this column");
     }
-    return value.value();
+    return c.numberResult(value);
 }
 
 // CAST(x AS VARCHAR2(n)): text is cut to n characters, a number that does not fit is an error.

@@ -4,6 +4,7 @@
 #include "Values.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <functional>
 #include <string>
@@ -109,19 +110,29 @@ struct TextHash {
 const NumberModel& cachedModel(std::string_view text) {
     constexpr std::size_t kMaxModels = 64;
     using Models = std::unordered_map<std::string, NumberModel, TextHash, std::equal_to<>>;
-    thread_local Models models;
-    // The model of the last call, checked first: a statement's rows use the same few models.
-    thread_local const Models::value_type* last = nullptr;
-    if (last && last->first == text)
-        return last->second;
-    auto found = models.find(text);
-    if (found == models.end()) {
+    // One thread-local object: in a shared library each one costs a lookup per call.
+    struct Cache {
+        Models models;
+        // The models of the last calls, checked first: a statement's rows use the same few
+        // models, often two in turn ('FM9999999999999D00' and 'FM9999999999999D000').
+        std::array<const Models::value_type*, 4> recent{};
+        std::size_t next = 0;
+    };
+    thread_local Cache cache;
+    for (const Models::value_type* entry : cache.recent)
+        if (entry && entry->first == text)
+            return entry->second;
+    auto found = cache.models.find(text);
+    if (found == cache.models.end()) {
         NumberModel parsed = parseModel(text);
-        if (models.size() >= kMaxModels)
-            models.clear();
-        found = models.emplace(std::string(text), std::move(parsed)).first;
+        if (cache.models.size() >= kMaxModels) {
+            cache.models.clear();
+            cache.recent.fill(nullptr);
+        }
+        found = cache.models.emplace(std::string(text), std::move(parsed)).first;
     }
-    last = &*found;
+    cache.recent[cache.next] = &*found;
+    cache.next = (cache.next + 1) % cache.recent.size();
     return found->second;
 }
 

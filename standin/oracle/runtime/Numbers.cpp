@@ -100,14 +100,36 @@ constexpr std::uint64_t kIntegerPowers[] = {1ULL,
                                             10000000000000000000ULL};
 constexpr int kLargestIntegerPower = 19;
 
+// The integer k when x is the double nearest to k / 1000 with 0 < |k| < 1e14: a value of at
+// most three decimals below 1e11 (a price, a weight, 12.5 * 3). Its 15 significant digits are
+// those of k / 1000 (x is within 2^-53 of it, relatively, and k has at most 14 digits), so the
+// general path gives back x itself, and rounding it is rounding k.
+std::optional<std::int64_t> thousandths(double x) {
+    const double magnitude = std::fabs(x);
+    if (!(magnitude >= 1e-3 && magnitude < 1e11))
+        return std::nullopt;
+    // k rounded half away from zero; when that picks a wrong k the test below fails.
+    const double scaled = x * 1000;
+    const auto k = static_cast<std::int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    if (static_cast<double>(k) / 1000 != x)
+        return std::nullopt;
+    return k;
+}
+
 } // namespace
 
 Number Number::of(double value) {
     if (!std::isfinite(value))
         overflow();
-    // Exact integers below 2^53 need no normalisation.
-    if (value == std::trunc(value) && std::fabs(value) < 9007199254740992.0)
-        return Number::of(static_cast<std::int64_t>(value));
+    // Exact integers below 2^53 need no normalisation (the cast truncates, as trunc would).
+    if (std::fabs(value) < 9007199254740992.0) {
+        const auto integral = static_cast<std::int64_t>(value);
+        if (static_cast<double>(integral) == value)
+            return Number::of(integral);
+        // Short decimals are their own 15 digits (not integral: k is no multiple of 1000).
+        if (thousandths(value))
+            return {false, 0, value};
+    }
     const double normalised = roundToSignificantDigits(value);
     if (normalised == std::trunc(normalised) && fitsInt64(normalised))
         return Number::of(static_cast<std::int64_t>(normalised));
@@ -313,6 +335,17 @@ std::optional<Scaled> roundScaled(const Number& number, int decimals) {
         if (magnitude > std::numeric_limits<std::uint64_t>::max() / kIntegerPowers[decimals])
             return std::nullopt;
         return Scaled{number.integer < 0, magnitude * kIntegerPowers[decimals]};
+    }
+    if (const auto k = thousandths(number.real)) {
+        // |x| = |k| / 10^3 exactly, as decimal digits.
+        const auto digits = static_cast<std::uint64_t>(*k < 0 ? -*k : *k);
+        if (decimals >= 3) {
+            if (digits > std::numeric_limits<std::uint64_t>::max() / kIntegerPowers[decimals - 3])
+                return std::nullopt;
+            return Scaled{*k < 0, digits * kIntegerPowers[decimals - 3]};
+        }
+        const std::uint64_t unit = kIntegerPowers[3 - decimals];
+        return Scaled{*k < 0, digits / unit + (2 * (digits % unit) >= unit ? 1 : 0)};
     }
     // The 15 digits: |x| = digits / 10^shift with digits in [1e14, 1e15]. They are the ones
     // Decimal::of writes when dividing them back gives x exactly (x is then the double nearest to

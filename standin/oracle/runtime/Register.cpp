@@ -65,28 +65,6 @@ std::int64_t ensureUser(ConnectionState& state, const std::string& user) {
     return sqlite3_last_insert_rowid(state.db());
 }
 
-// The result is an argument as it stands: an integer is set as such, anything else is copied
-// by SQLite with its flags (a REAL keeps how SQLite holds it).
-void setArgumentResult(sqlite3_context* context, sqlite3_value* value) {
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-        sqlite3_result_int64(context, sqlite3_value_int64(value));
-        return;
-    case SQLITE_NULL:
-        sqlite3_result_null(context);
-        return;
-    case SQLITE_TEXT:
-        if (sqlite3_value_bytes(value) == 0) {
-            sqlite3_result_null(context); // '' is NULL
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    sqlite3_result_value(context, value);
-}
-
 void invoke(sqlite3_context* context, int argc, sqlite3_value** argv) {
     auto* bound = static_cast<BoundFunction*>(sqlite3_user_data(context));
     try {
@@ -95,12 +73,10 @@ void invoke(sqlite3_context* context, int argc, sqlite3_value** argv) {
         ConnectionState& state = *bound->state;
         detail::Call call{state, state.session(),
                           std::span<sqlite3_value*>(argv, static_cast<std::size_t>(argc)),
-                          state.utf8Text()};
+                          state.utf8Text(), context};
         const SqlValue result = bound->body(call);
-        if (call.argumentResult == nullptr)
+        if (!call.resultSet)
             detail::setResult(context, result);
-        else
-            setArgumentResult(context, call.argumentResult);
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(context);
     } catch (const std::exception& e) {

@@ -1,10 +1,12 @@
 // Character functions with Oracle's rules: '' is NULL (so results that would be '' are NULL),
 // '||' skips NULL, positions count characters from 1.
+#include "Dates.h"
 #include "Numbers.h"
 #include "Utf8.h"
 #include "Values.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace oracle::detail {
@@ -16,8 +18,11 @@ std::u32string chars(Call& c, std::size_t i) {
 
 // An integer argument: NUMBER truncated, clamped to a sensible range.
 std::int64_t integer(Call& c, std::size_t i) {
-    const double value = truncateNumber(numberOf(c[i], c.session), 0).asDouble();
     constexpr double kLimit = 1e15;
+    if (c[i].type() == SQLITE_INTEGER)
+        return std::clamp<std::int64_t>(sqlite3_value_int64(c.argv[i]), -1'000'000'000'000'000,
+                                        1'000'000'000'000'000);
+    const double value = truncateNumber(numberOf(c[i], c.session), 0).asDouble();
     return static_cast<std::int64_t>(std::clamp(value, -kLimit, kLimit));
 }
 
@@ -40,15 +45,29 @@ struct TextArgument {
 
 void readText(Call& c, std::size_t i, TextArgument& out) {
     const Arg arg = c[i];
-    out.asItStands = arg.isText() && !arg.isDate();
-    out.text = out.asItStands ? arg.text() : std::string_view(out.storage = textOf(arg, c.session));
+    if (arg.isText()) {
+        // Arg::isDate on the text read once.
+        out.text = arg.text();
+        out.asItStands = !(out.text.size() == kIsoDateTimeSize && isIsoDateTime(out.text));
+        if (out.asItStands)
+            return;
+    }
+    out.asItStands = false;
+    out.text = out.storage = textOf(arg, c.session);
+}
+
+// Whether argument i, read by readText, is NULL ('' is NULL).
+bool isNull(Call& c, std::size_t i, const TextArgument& argument) {
+    return argument.asItStands ? argument.text.empty() : c[i].type() == SQLITE_NULL;
 }
 
 // The text of argument i as the result: the argument itself when it stands unchanged.
 SqlValue unchanged(Call& c, std::size_t i, const TextArgument& argument) {
-    if (argument.asItStands)
-        return resultArgument(c, i);
-    return std::string(argument.text);
+    // The text as read is the argument's own bytes: copied from there without reading the
+    // argument again (unless SQLite must keep a subtype or convert an encoding).
+    if (!argument.asItStands || (c.utf8Text && sqlite3_value_subtype(c.argv[i]) == 0))
+        return c.textResult(argument.text);
+    return c.argumentResult(i);
 }
 
 // SUBSTR: position 0 is taken as 1, a negative position counts from the end, a length below 1
@@ -60,11 +79,13 @@ SqlValue oraSubstr(Call& c) {
     readText(c, 0, argument);
     const std::string_view text = argument.text;
     // Canonical UTF-8 (ASCII among it) is cut where it lies; other text is decoded.
-    const bool canonical = isCanonicalUtf8(text);
+    const bool ascii = isAscii(text);
+    const bool canonical = ascii || isCanonicalUtf8(text);
     std::u32string decoded;
     if (!canonical)
         decoded = decode(text);
-    const auto size = static_cast<std::int64_t>(canonical ? characterCount(text) : decoded.size());
+    const auto size = static_cast<std::int64_t>(
+        ascii ? text.size() : (canonical ? characterCount(text) : decoded.size()));
     std::int64_t start = integer(c, 1);
     if (start == 0)
         start = 1;
@@ -85,10 +106,10 @@ SqlValue oraSubstr(Call& c) {
     if (from == 0 && static_cast<std::int64_t>(count) == size)
         return unchanged(c, 0, argument);
     if (static_cast<std::int64_t>(text.size()) == size) // ASCII: a character is a byte
-        return std::string(text.substr(from, count));
+        return c.textResult(text.substr(from, count));
     const std::size_t begin = byteOffset(text, from);
     const std::size_t end = begin + byteOffset(text.substr(begin), count);
-    return std::string(text.substr(begin, end - begin));
+    return c.textResult(text.substr(begin, end - begin));
 }
 
 // INSTR(s, sub [, position [, occurrence]]): a negative position searches backwards from that
@@ -158,7 +179,7 @@ SqlValue oraTrim(Call& c) {
     TextArgument argument;
     readText(c, 0, argument);
     const std::string_view text = argument.text;
-    if (!isCanonicalUtf8(text))
+    if (!isAscii(text) && !isCanonicalUtf8(text))
         return encode(trimmed(decode(text), U" ", true, true));
     // A blank is one byte and never part of another character.
     const std::size_t begin = text.find_first_not_of(' ');
@@ -167,7 +188,7 @@ SqlValue oraTrim(Call& c) {
     const std::size_t end = text.find_last_not_of(' ') + 1;
     if (begin == 0 && end == text.size())
         return unchanged(c, 0, argument);
-    return std::string(text.substr(begin, end - begin));
+    return c.textResult(text.substr(begin, end - begin));
 }
 
 SqlValue oraLtrim(Call& c) {
@@ -197,27 +218,32 @@ SqlValue oraTrim3(Call& c) {
 
 // REPLACE: a NULL search leaves s as it is, a NULL replacement removes the search text.
 SqlValue oraReplace(Call& c) {
-    if (c[0].isNull())
-        return {};
     TextArgument s;
     readText(c, 0, s);
-    if (c[1].isNull())
-        return unchanged(c, 0, s);
+    if (isNull(c, 0, s))
+        return {};
     TextArgument from;
     readText(c, 1, from);
+    if (isNull(c, 1, from))
+        return unchanged(c, 0, s);
     std::size_t next = s.text.find(from.text);
     if (next == std::string_view::npos)
         return unchanged(c, 0, s);
-    TextArgument to;
-    if (c.size() > 2 && !c[2].isNull())
+    TextArgument to; // NULL: empty
+    if (c.size() > 2)
         readText(c, 2, to);
     if (from.text.size() == 1 && to.text.size() == 1) {
-        // One byte for another (REPLACE(TO_CHAR(x, model), ',', '.')): in place in the copy.
-        std::string result(s.text);
-        for (std::size_t i = next; i < result.size(); ++i)
-            if (result[i] == from.text[0])
-                result[i] = to.text[0];
-        return result;
+        // One byte for another (REPLACE(TO_CHAR(x, model), ',', '.')): in place in a copy, on
+        // the stack when the text is short.
+        char small[256];
+        std::string large;
+        char* const copy =
+            s.text.size() <= sizeof small ? small : (large.assign(s.text), large.data());
+        std::memcpy(copy, s.text.data(), s.text.size());
+        for (std::size_t i = next; i < s.text.size(); ++i)
+            if (copy[i] == from.text[0])
+                copy[i] = to.text[0];
+        return c.textResult(std::string_view(copy, s.text.size()));
     }
     std::string result;
     result.reserve(s.text.size());
@@ -227,7 +253,7 @@ SqlValue oraReplace(Call& c) {
         at = next + from.text.size();
     }
     result.append(s.text, at, std::string_view::npos);
-    return result;
+    return c.textResult(result);
 }
 
 template <char32_t (*Map)(char32_t)> SqlValue mapCase(Call& c) {

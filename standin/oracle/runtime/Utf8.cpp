@@ -2,6 +2,8 @@
 #include "Utf8.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 namespace oracle::detail {
 
@@ -67,6 +69,21 @@ std::size_t characterCount(std::string_view text) {
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
             ++count;
     return count;
+}
+
+bool isAscii(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (word & kHighBits)
+            return false;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    return true;
 }
 
 bool isCanonicalUtf8(std::string_view text) {

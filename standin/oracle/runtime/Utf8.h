@@ -4,6 +4,8 @@
 #include <string_view>
 
 namespace oracle::detail {
+// Every byte below 0x80 (ASCII: canonical UTF-8, one character a byte), read eight at a time.
+bool isAscii(std::string_view text);
 
 std::u32string decode(std::string_view text);
 std::string encode(std::u32string_view text);

@@ -24,15 +24,34 @@ std::string_view Arg::text() const {
     return data ? std::string_view(data, static_cast<std::size_t>(size)) : std::string_view();
 }
 
-bool Call::anyNull() const {
-    for (sqlite3_value* value : argv)
-        if (Arg(value).isNull())
-            return true;
-    return false;
-}
-
-SqlValue resultArgument(Call& c, std::size_t i) {
-    c.argumentResult = c.argv[i];
+// sqlite3_result_value would copy a row's text into a fresh allocation on every call (the value
+// is ephemeral); sqlite3_result_text64 copies it into the result's own buffer, kept from row to
+// row. A REAL, a blob, text of another encoding or with a subtype keep sqlite3_result_value.
+SqlValue Call::argumentResult(std::size_t i) {
+    sqlite3_value* value = argv[i];
+    resultSet = true;
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        sqlite3_result_int64(context, sqlite3_value_int64(value));
+        return {};
+    case SQLITE_NULL:
+        sqlite3_result_null(context);
+        return {};
+    case SQLITE_TEXT:
+        if (sqlite3_value_bytes(value) == 0) {
+            sqlite3_result_null(context); // '' is NULL
+            return {};
+        }
+        if (utf8Text && sqlite3_value_subtype(value) == 0) {
+            const std::string_view text = Arg(value, utf8Text).text();
+            sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            return {};
+        }
+        break;
+    default:
+        break;
+    }
+    sqlite3_result_value(context, value);
     return {};
 }
 

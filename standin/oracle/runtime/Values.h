@@ -1,6 +1,7 @@
 #pragma once
 // Arguments and results of the runtime's SQL functions, and the implicit conversions Oracle
 // applies between text, numbers and dates.
+#include "Numbers.h"
 #include "oracle/Runtime.h"
 
 #include <sqlite3.h>
@@ -13,7 +14,6 @@
 namespace oracle::detail {
 
 class ConnectionState;
-struct Number;
 struct DateTime;
 
 // One argument of a SQL function call. Its type is read once. On a connection whose text is
@@ -48,18 +48,44 @@ struct Call {
     std::span<sqlite3_value*> argv;
     // The connection stores text as UTF-8 (see Arg).
     bool utf8Text = false;
+    // Where the result goes.
+    sqlite3_context* context = nullptr;
+    // Set once a function has handed its result to SQLite itself (the *Result functions below);
+    // the SqlValue it returns is then ignored.
+    bool resultSet = false;
 
     std::size_t size() const { return argv.size(); }
     Arg operator[](std::size_t i) const { return Arg(argv[i], utf8Text); }
     // True when any of the arguments is NULL (most Oracle functions then return NULL).
-    bool anyNull() const;
-    // Set by a function whose result is one of its arguments as it stands (NVL, DECODE): SQLite
-    // copies that value once instead of it going through a SqlValue.
-    sqlite3_value* argumentResult = nullptr;
-};
+    bool anyNull() const {
+        for (sqlite3_value* value : argv)
+            if (Arg(value).isNull())
+                return true;
+        return false;
+    }
 
-// The result of a function is its argument i, unchanged ('' still becomes NULL).
-SqlValue resultArgument(Call& c, std::size_t i);
+    // The result handed to SQLite at once, without a SqlValue; each returns {} for the function
+    // to return. Text is copied by SQLite; '' is NULL.
+    SqlValue numberResult(const Number& value) {
+        if (value.isInteger)
+            sqlite3_result_int64(context, value.integer);
+        else
+            sqlite3_result_double(context, value.real);
+        resultSet = true;
+        return {};
+    }
+    SqlValue textResult(std::string_view text) {
+        if (text.empty())
+            sqlite3_result_null(context);
+        else
+            sqlite3_result_text64(context, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        resultSet = true;
+        return {};
+    }
+    // The result is argument i as it stands ('' still becomes NULL): text is copied once from
+    // where SQLite keeps it, an integer is set as such.
+    SqlValue argumentResult(std::size_t i);
+};
 
 using FunctionBody = SqlValue (*)(Call&);
 

@@ -295,6 +295,99 @@ TEST_P(NumberTableTest, RealsAreTakenToFifteenDigits) {
     }
 }
 
+// Decimals of up to three places below 1e11 (prices, weights, products of them) are read without
+// the general path. Each such value and the doubles on either side of it (which the general path
+// reads) must give the same: the value itself as a REAL, TO_CHAR and ROUND of its own digits.
+TEST_P(NumberTableTest, ShortDecimalsAndTheirNeighboursGiveTheirOwnDigits) {
+    const char decimalChar = GetParam();
+    std::vector<std::string> texts = {"0.001",
+                                      "-0.001",
+                                      "0.0015",
+                                      "0.0005",
+                                      "0.125",
+                                      "-2.5",
+                                      "2.675",
+                                      "1.005",
+                                      "12.345",
+                                      "0.999",
+                                      "-999.995",
+                                      "7.5",
+                                      "99999999999.999",
+                                      "-99999999999.995",
+                                      "100000000000.5",
+                                      "31.05",
+                                      "0.1",
+                                      "0.3",
+                                      "1234567.891",
+                                      "4.44"};
+    std::mt19937_64 random(4242);
+    for (int i = 0; i < 7000; ++i) {
+        // k / 10^d for k of 1 to 14 digits and d of 1 to 3 places.
+        const int decimals = 1 + static_cast<int>(random() % 3);
+        std::string digits = std::to_string(random() % 100000000000000ULL);
+        digits.resize(1 + random() % digits.size());
+        if (digits.size() <= static_cast<std::size_t>(decimals))
+            digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+        const std::size_t point = digits.size() - static_cast<std::size_t>(decimals);
+        std::string text = digits.substr(0, point) + "." + digits.substr(point);
+        text.erase(0, std::min(text.find_first_not_of('0'), point - 1));
+        texts.push_back(random() % 2 ? "-" + text : text);
+    }
+    exec(db(), "CREATE TABLE SHORT (ID INTEGER PRIMARY KEY, TEXT_VALUE TEXT, VALUE REAL)");
+    sqlite3_stmt* raw = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db(), "INSERT INTO SHORT (TEXT_VALUE, VALUE) VALUES (?, ?)", -1,
+                                 &raw, nullptr),
+              SQLITE_OK);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> insert(raw, sqlite3_finalize);
+    for (const std::string& text : texts) {
+        const double value = std::strtod(text.c_str(), nullptr);
+        for (const double neighbour :
+             {value, std::nextafter(value, 1e300), std::nextafter(value, -1e300)}) {
+            sqlite3_bind_text(raw, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(raw, 2, neighbour);
+            ASSERT_EQ(sqlite3_step(raw), SQLITE_DONE);
+            sqlite3_reset(raw);
+        }
+    }
+    const PlainModel& twoPlaces = kModels[0];
+    const PlainModel& threePlaces = kModels[1];
+    int wrong = 0;
+    const auto expectEqual = [&](const std::string& value, const std::string& what,
+                                 const std::string& got, const std::string& expected) {
+        if (got != expected && ++wrong <= 10)
+            ADD_FAILURE() << value << ", " << what << ": got '" << got << "', expected '"
+                          << expected << "'";
+    };
+    eachRow("SELECT TEXT_VALUE, ora_add(VALUE, 0), ora_to_char(VALUE, 'FM9999999999999D00'), "
+            "ltrim(ora_to_char(VALUE, '9999999999999D00')), "
+            "ora_to_char(VALUE, 'FM9999999999999D000'), ora_round(VALUE, 0), "
+            "ora_round(VALUE, 1), ora_round(VALUE, 2), ora_round(VALUE, 4) FROM SHORT ORDER BY ID",
+            [&](const std::string& value, sqlite3_stmt* row) {
+                // The value itself: an integer when integral, else the double nearest to it.
+                const SqlValue own =
+                    sqlite3_column_type(row, 1) == SQLITE_INTEGER
+                        ? SqlValue(static_cast<std::int64_t>(sqlite3_column_int64(row, 1)))
+                        : SqlValue(sqlite3_column_double(row, 1));
+                expectEqual(value, "ora_add(x, 0)", describe(own),
+                            describe(expectedRound(value, 4)));
+                const std::string twoExpected = expectedText(value, twoPlaces, decimalChar);
+                expectEqual(value, "FM..D00", column(row, 2), twoExpected);
+                expectEqual(value, "..D00", column(row, 3), twoExpected);
+                expectEqual(value, "FM..D000", column(row, 4),
+                            expectedText(value, threePlaces, decimalChar));
+                const int places[] = {0, 1, 2, 4};
+                for (int k = 0; k < 4; ++k) {
+                    SqlValue got;
+                    if (sqlite3_column_type(row, 5 + k) == SQLITE_INTEGER)
+                        got = static_cast<std::int64_t>(sqlite3_column_int64(row, 5 + k));
+                    else
+                        got = sqlite3_column_double(row, 5 + k);
+                    expectEqual(value, "ROUND " + std::to_string(places[k]), describe(got),
+                                describe(expectedRound(value, places[k])));
+                }
+            });
+}
+
 INSTANTIATE_TEST_SUITE_P(DecimalCharacters, NumberTableTest, ::testing::Values('.', ','),
                          [](const auto& info) {
                              return std::string(info.param == '.' ? "Point" : "Comma");

@@ -144,6 +144,112 @@ TEST_F(TextFunctionsTest, TextLeftAsItIsAndWhatIsNotPlainText) {
               });
 }
 
+// SUBSTR over texts of 0 to 24 characters, ASCII or with one character of two or three bytes at
+// each place (ASCII text is cut by bytes, read eight at a time), read from a row, with positions
+// and lengths as integers, decimals and text: each against the characters cut one by one.
+TEST_F(TextFunctionsTest, SubstrOverATableOfTextsPositionsAndLengths) {
+    exec(db(), "CREATE TABLE T (ID INTEGER PRIMARY KEY, V TEXT)");
+    std::vector<std::vector<std::string>> texts;
+    for (int size = 0; size <= 24; ++size)
+        for (int wide = -1; wide < size; ++wide)
+            for (const char* other : {"\xC3\xA9", "\xE2\x82\xAC"}) {
+                std::vector<std::string> chars;
+                for (int k = 0; k < size; ++k)
+                    chars.push_back(k == wide ? other : std::string(1, static_cast<char>('a' + k)));
+                texts.push_back(chars);
+                if (wide < 0)
+                    break;
+            }
+    sqlite3_stmt* raw = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db(), "INSERT INTO T (V) VALUES (?)", -1, &raw, nullptr),
+              SQLITE_OK);
+    for (const auto& chars : texts) {
+        std::string joined;
+        for (const auto& c : chars)
+            joined += c;
+        sqlite3_bind_text(raw, 1, joined.c_str(), -1, SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(raw), SQLITE_DONE);
+        sqlite3_reset(raw);
+    }
+    sqlite3_finalize(raw);
+
+    struct Argument {
+        const char* sql; // NULL: no length
+        int value;       // as Oracle truncates it
+    };
+    const Argument positions[] = {{"-26", -26}, {"-24", -24}, {"-3", -3}, {"-1", -1}, {"0", 0},
+                                  {"1", 1},     {"2", 2},     {"9", 9},   {"24", 24}, {"25", 25},
+                                  {"2.7", 2},   {"-2.7", -2}, {"'3'", 3}, {"8.0", 8}, {"0.4", 0}};
+    const Argument lengths[] = {{nullptr, 0}, {"0", 0},   {"1", 1},   {"3", 3},  {"8", 8},
+                                {"100", 100}, {"2.9", 2}, {"-1", -1}, {"'9'", 9}};
+    int wrong = 0;
+    for (const Argument& position : positions)
+        for (const Argument& length : lengths) {
+            const std::string sql = std::string("SELECT V, ora_substr(V, ") + position.sql +
+                                    (length.sql ? std::string(", ") + length.sql : "") +
+                                    ") FROM T ORDER BY ID";
+            ASSERT_EQ(sqlite3_prepare_v2(db(), sql.c_str(), -1, &raw, nullptr), SQLITE_OK);
+            for (const auto& chars : texts) {
+                ASSERT_EQ(sqlite3_step(raw), SQLITE_ROW) << sqlite3_errmsg(db());
+                const auto size = static_cast<int>(chars.size());
+                int start = position.value == 0 ? 1 : position.value;
+                if (start < 0)
+                    start += size + 1;
+                int count = size - start + 1;
+                if (length.sql)
+                    count = std::min(count, length.value);
+                std::string expected = "(NULL)";
+                if (size > 0 && start >= 1 && start <= size && count >= 1) {
+                    expected.clear();
+                    for (int k = start - 1; k < start - 1 + count; ++k)
+                        expected += chars[static_cast<std::size_t>(k)];
+                }
+                const auto* got = sqlite3_column_text(raw, 1);
+                const std::string result = got ? reinterpret_cast<const char*>(got) : "(NULL)";
+                if (result != expected && ++wrong <= 10)
+                    ADD_FAILURE() << sql << " of '" << sqlite3_column_text(raw, 0) << "': got '"
+                                  << result << "', expected '" << expected << "'";
+            }
+            sqlite3_finalize(raw);
+        }
+}
+
+// REPLACE and TO_CHAR read each argument once: NULL and '' in every place, numbers and dates as
+// their text, the export's REPLACE(TO_CHAR(x, model), ',', '.') and text longer than the copy
+// kept on the stack.
+TEST_F(TextFunctionsTest, ReplaceAndToCharOverNullEmptyNumbersAndDates) {
+    useDecimalComma();
+    session().dateFormat = "DD/MM/YYYY";
+    std::string pairs;
+    std::string points;
+    for (int i = 0; i < 150; ++i) {
+        pairs += "a,";
+        points += "a.";
+    }
+    expectCases(
+        db(),
+        {
+            {"ora_replace('', 'a', 'b')", null},
+            {"ora_replace('a,b', '', 'x')", text("a,b")},
+            {"ora_replace('a,b', ',', '')", text("ab")},
+            {"ora_replace('x,y', ',', NULL)", text("xy")},
+            {"ora_replace('abc', 'abc', '')", null},
+            {"ora_replace(1.5, ',', '.')", text("1.5")},
+            {"ora_replace(12, 1, 3)", text("32")},
+            {"ora_replace('2024-03-05 10:20:30', '/', '-')", text("05-03-2024")},
+            {"ora_replace(ora_to_char(1234.5, 'FM9999999999999D00'), ',', '.')", text("1234.50")},
+            {"ora_replace(ora_to_char(-0.125, 'FM9999999999999D000'), ',', '.')", text("-.125")},
+            {("ora_replace('" + pairs + "', ',', '.')").c_str(), text(points.c_str())},
+            {"ora_to_char(12.5, '')", null},
+            {"ora_to_char(12.5, NULL)", null},
+            {"ora_to_char(NULL, 'FM99')", null},
+            {"ora_to_char(7, 'FM99')", text("7")},
+            {"ora_to_char('7,5', 'FM99D0')", text("7,5")},
+            {"ora_to_char('2024-03-05 10:20:30', 'DD/MM/YYYY')", text("05/03/2024")},
+            {"ora_to_char(5, '2024-03-05 10:20:30')", null, "ORA-01481"},
+        });
+}
+
 TEST_F(TextFunctionsTest, NvlNvl2AndDecode) {
     expectCases(db(), {
                           {"ora_nvl(NULL, 'x')", text("x")},
