@@ -467,6 +467,10 @@ int currentYear() {
 } // namespace
 
 std::string floatToStr(double value, const FormatSettings& settings) {
+    // A whole number of up to 15 digits (keys, counts: most values written) is its integer;
+    // the general path below gives the same text for it.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return std::to_string(static_cast<std::int64_t>(value));
     if (auto text = nonFiniteText(value))
         return *text;
     const Decimal d = toDecimal(value);

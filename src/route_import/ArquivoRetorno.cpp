@@ -3,9 +3,7 @@
 
 #include "Errors.h"
 #include "FormatSettings.h"
-
-#include <QByteArray>
-#include <QCryptographicHash>
+#include "Sha256.h"
 
 #include <cerrno>
 #include <cstring>
@@ -35,9 +33,7 @@ std::string nomeArquivoRetorno(const std::string& caminho) {
 }
 
 std::string hashArquivoRetorno(const std::string& conteudo) {
-    const QByteArray bytes =
-        QByteArray::fromRawData(conteudo.data(), static_cast<qsizetype>(conteudo.size()));
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+    return sha256Hex(conteudo);
 }
 
 std::string mensagemArquivoJaImportado(double idRetorno, DateTime dataImportacao) {

@@ -29,6 +29,7 @@ public:
         static const std::vector<Column> none;
         return columns_ ? *columns_ : none;
     }
+    const std::shared_ptr<const std::vector<Column>>& sharedColumns() const { return columns_; }
     void setColumns(std::shared_ptr<const std::vector<Column>> columns) {
         columns_ = std::move(columns);
     }

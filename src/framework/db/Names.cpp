@@ -16,6 +16,13 @@ char upper(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
+// The same test as std::isalpha, ASCII inline (every column name is checked before a write).
+bool letter(unsigned char c) {
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return std::isalpha(c) != 0;
+}
+
 std::string_view withoutColon(std::string_view name) {
     return !name.empty() && name.front() == ':' ? name.substr(1) : name;
 }
@@ -45,11 +52,11 @@ bool isIdentifier(std::string_view name) {
     if (name.empty())
         return false;
     const auto first = static_cast<unsigned char>(name.front());
-    if (!std::isalpha(first) && first != '_')
+    if (!letter(first) && first != '_')
         return false;
     return std::all_of(name.begin() + 1, name.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
-        return std::isalnum(u) || c == '_' || c == '$' || c == '#';
+        return letter(u) || (u >= '0' && u <= '9') || c == '_' || c == '$' || c == '#';
     });
 }
 

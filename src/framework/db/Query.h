@@ -108,6 +108,7 @@ private:
     void checkRow(int row) const;
     void requireActive() const;
     const Variant* pendingValue(int column) const;
+    bool writableColumn(int column);
     void postInsert();
     void postUpdate();
     Statement& editStatement(bool insert, const std::vector<bool>& keyNull,
@@ -146,6 +147,9 @@ private:
     mutable const std::vector<Column>* fieldCacheColumns_ = nullptr;
     Statement* editStatement_ = nullptr;
     std::uint64_t editGeneration_ = 0;
+    // Which columns have a name an edit statement may carry, for the descriptions held here.
+    std::shared_ptr<const std::vector<Column>> writableColumns_;
+    std::vector<bool> writable_;
 };
 
 } // namespace korva::db

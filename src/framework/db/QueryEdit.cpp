@@ -45,7 +45,7 @@ void Query::setField(const std::string& name, const Variant& value) {
     if (editState_ == EditState::Browse)
         throw DatabaseError("O conjunto de dados não está em modo de edição ou inclusão");
     const int column = fieldByName(name).index();
-    if (!isIdentifier(result_.columns()[column].name))
+    if (!writableColumn(column))
         throw DatabaseError("Campo '" + result_.columns()[column].name +
                             "' não pode ser gravado em " + updateTable_);
     for (auto& [index, current] : pending_) {
@@ -55,6 +55,19 @@ void Query::setField(const std::string& name, const Variant& value) {
         }
     }
     pending_.emplace_back(column, value);
+}
+
+// The names are checked once per column descriptions (an import sets the same fields on every
+// delivery); the descriptions are held, so that their address is never another's.
+bool Query::writableColumn(int column) {
+    const auto& columns = result_.sharedColumns();
+    if (writableColumns_ != columns) {
+        writableColumns_ = columns;
+        writable_.assign(columns->size(), false);
+        for (std::size_t i = 0; i < columns->size(); ++i)
+            writable_[i] = isIdentifier((*columns)[i].name);
+    }
+    return writable_[static_cast<std::size_t>(column)];
 }
 
 const Variant* Query::pendingValue(int column) const {

@@ -1,6 +1,8 @@
 // KORVA_VEN.PKG_ROMANEIO: undoing a route return and numbering a load's orders.
 #include "Routines.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
@@ -87,9 +89,13 @@ const std::string kPedidosDaCarga =
 const std::string kReservaEscrita =
     "UPDATE KORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = ORDEM_CARREGAMENTO WHERE 0 = 1";
 
-const std::string kNumeraPedido = "UPDATE KORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = ?2,"
-                                  "       ORDEM_ENTREGA = COALESCE(ORDEM_ENTREGA, ?3)"
-                                  " WHERE ROWID = ?1";
+// The numbers chosen here are written by one statement per load: each of the load's rows asks
+// hostdb_numero_pedido for its own by row id (1: loading order, 2: the reverse), which spares a
+// statement run per order.
+const std::string kNumeraPedidos =
+    "UPDATE KORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = hostdb_numero_pedido(ROWID, 1),"
+    "       ORDEM_ENTREGA = COALESCE(ORDEM_ENTREGA, hostdb_numero_pedido(ROWID, 2))"
+    " WHERE SEQUENCIAL_ROMANEIO = ?1";
 
 struct PedidoDaCarga {
     std::int64_t rowid = 0;
@@ -139,6 +145,35 @@ std::vector<PedidoDaCarga> pedidosDaCarga(sqlite3* db, std::int64_t load) {
     return pedidos;
 }
 
+// The numbering of the load being written: row id -> (loading order, delivery order if unset).
+using Numeracao = std::unordered_map<std::int64_t, std::pair<std::int64_t, std::int64_t>>;
+
+// Set while kNumeraPedidos runs; a routine call runs on one thread and never inside another.
+thread_local const Numeracao* numeracaoAtual = nullptr;
+
+class NumeracaoEmUso {
+public:
+    explicit NumeracaoEmUso(const Numeracao& numeracao) { numeracaoAtual = &numeracao; }
+    ~NumeracaoEmUso() { numeracaoAtual = nullptr; }
+    NumeracaoEmUso(const NumeracaoEmUso&) = delete;
+    NumeracaoEmUso& operator=(const NumeracaoEmUso&) = delete;
+};
+
+void numeroPedido(sqlite3_context* context, int, sqlite3_value** argv) {
+    const auto* numeracao = numeracaoAtual;
+    const auto found =
+        numeracao ? numeracao->find(sqlite3_value_int64(argv[0])) : Numeracao::const_iterator();
+    // The statement reads the rows the numbering was made from, under the same write lock; a row
+    // outside it would be a fault of this routine, never numbered by chance.
+    if (numeracao == nullptr || found == numeracao->end()) {
+        sqlite3_result_error(context, "hostdb_numero_pedido: pedido fora da numeração da carga",
+                             -1);
+        return;
+    }
+    sqlite3_result_int64(context, sqlite3_value_int(argv[1]) == 1 ? found->second.first
+                                                                  : found->second.second);
+}
+
 struct Load {
     std::int64_t number = 0;
     std::int64_t lots = 0;
@@ -178,6 +213,10 @@ void undo(sqlite3* db, std::int64_t returnId, const std::vector<Load>& loads) {
 } // namespace
 
 void installLoadRoutines(sqlite3* db) {
+    // Only for the numbering statement above: never from a view, a trigger or a schema object.
+    if (sqlite3_create_function_v2(db, "hostdb_numero_pedido", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+                                   nullptr, numeroPedido, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw oracle::Error(sqlite3_errmsg(db));
     // Undoes a route return: detaches its orders, deletes its loads (with their trip expenses
     // and inconsistencies) and its return rows. A load whose loading started (lots picked) or
     // that was invoiced keeps everything as it is; the reasons go into the return's
@@ -224,12 +263,14 @@ void installLoadRoutines(sqlite3* db) {
             auto pedidos = pedidosDaCarga(call.db, *load);
             std::sort(pedidos.begin(), pedidos.end(), carregaAntes);
             const auto total = static_cast<std::int64_t>(pedidos.size());
+            Numeracao numeracao;
+            numeracao.reserve(pedidos.size());
             for (std::int64_t nova = 1; nova <= total; ++nova)
-                Query(call.db, kNumeraPedido)
-                    .bind(1, pedidos[nova - 1].rowid)
-                    .bind(2, nova)
-                    .bind(3, total + 1 - nova)
-                    .run();
+                numeracao.try_emplace(pedidos[nova - 1].rowid, nova, total + 1 - nova);
+            if (total > 0) {
+                NumeracaoEmUso emUso(numeracao);
+                Query(call.db, kNumeraPedidos).bind(1, *load).run();
+            }
             savepoint.release();
             return {};
         });

@@ -192,6 +192,22 @@ TEST_F(CachedEditsTest, UnsafeNamesAreRefusedBeforeAnythingIsSent) {
     expression.open();
     expression.edit();
     EXPECT_THROW(expression.setField(expression.field(1).name(), "y"), DatabaseError);
+    expression.cancel();
+
+    // The check follows the query's columns: another statement in the same query, then the first
+    // one again.
+    const std::string sqlExpressao = expression.sql();
+    expression.setSql("SELECT CODIGO, NOME FROM KORVA.TESTE_ITEM WHERE CODIGO = 7");
+    expression.setUpdateTable("KORVA.TESTE_ITEM", {"CODIGO"});
+    expression.open();
+    expression.edit();
+    EXPECT_NO_THROW(expression.setField(expression.field(1).name(), "y"));
+    expression.cancel();
+    expression.setSql(sqlExpressao);
+    expression.setUpdateTable("KORVA.TESTE_ITEM", {"CODIGO"});
+    expression.open();
+    expression.edit();
+    EXPECT_THROW(expression.setField(expression.field(1).name(), "y"), DatabaseError);
 }
 
 TEST_F(CachedEditsTest, ValuesTravelAsParameters) {
