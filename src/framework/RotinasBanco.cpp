@@ -5,9 +5,6 @@
 #include "TextRoutines.h"
 #include "db/Names.h"
 #include "db/Query.h"
-#include "db/SqliteBackend.h"
-
-#include <oracle/Runtime.h>
 
 namespace korva {
 namespace {
@@ -35,13 +32,6 @@ Variant EmpresaCorrente(db::Database& database) {
 constexpr const char* kDataHoraServidor = "SELECT SYSDATE \"Data\" FROM DUAL";
 
 DateTime DataHoraServidor(db::Database& database) {
-    // The stand-in's server runs in this process: its session clock, the one SYSDATE answers
-    // with, is read without a statement (an import reads it once per delivery).
-    if (auto* standIn = dynamic_cast<db::SqliteBackend*>(&database.backend())) {
-        database.checkTransaction();
-        if (const auto agora = DateTime::fromIso(oracle::sessionOf(standIn->handle()).sysdate()))
-            return *agora;
-    }
     db::Query query(database, kDataHoraServidor);
     query.open();
     return query.fieldByName("Data").asDateTime();

@@ -92,29 +92,6 @@ TEST_F(RotinasBancoTest, DataHoraServidorIsTheServerClock) {
     EXPECT_EQ(DataHoraServidor(database), DateTime::fromCivil({2026, 12, 13, 23, 45, 10}));
 }
 
-// The stand-in's clock is read without a statement: the same instant SYSDATE gives, a running
-// clock with its offset too, and a transaction lost behind the caller's back still refused.
-TEST_F(RotinasBancoTest, DataHoraServidorAnswersAsSysdateOfTheSession) {
-    const auto sysdate = [&] {
-        db::Query query(database, "SELECT SYSDATE \"Data\" FROM DUAL");
-        query.open();
-        return query.fieldByName("Data").asDateTime();
-    };
-    demo.session().offsetClock(-86400 * 400);
-    const DateTime antes = sysdate();
-    const DateTime agora = DataHoraServidor(database);
-    const DateTime depois = sysdate();
-    EXPECT_LE(antes, agora);
-    EXPECT_LE(agora, depois);
-    EXPECT_LT(depois.days() - antes.days(), 2.0 / 86400);
-    EXPECT_LT(agora.days(), DateTime::now().days() - 399);
-
-    database.startTransaction();
-    sqlite3_exec(demo.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    EXPECT_THROW(DataHoraServidor(database), db::DatabaseError);
-    database.rollback();
-}
-
 TEST_F(RotinasBancoTest, UserOfTheSession) {
     EXPECT_EQ(UsuarioBanco(database), demo.session().user);
     EXPECT_EQ(CodigoUsuarioBanco(database), demo.session().uid);
