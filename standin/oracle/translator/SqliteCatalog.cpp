@@ -92,65 +92,76 @@ SqliteCatalog::SqliteCatalog(sqlite3* db) : db_(db), cache_(std::make_unique<Cac
 
 SqliteCatalog::~SqliteCatalog() = default;
 
-ColumnKind SqliteCatalog::columnKind(std::string_view schema, std::string_view table,
-                                     std::string_view column) const {
+namespace {
+
+// A table's entry of a catalog cache, read by load(schema, table) (upper case) the first time.
+template <class Entry, class Load>
+const Entry& tableEntry(std::unordered_map<std::string, Entry>& cache, std::string_view schema,
+                        std::string_view table, const Load& load) {
     const std::string schemaName = translator::upperCase(schema);
     const std::string tableName = translator::upperCase(table);
     const std::string key = schemaName + "." + tableName;
-    auto found = cache_->tables.find(key);
-    if (found == cache_->tables.end()) {
-        std::unordered_map<std::string, ColumnKind> columns;
-        eachRow(db_, "PRAGMA table_info(" + storedName(schemaName, tableName) + ")",
-                [&columns](sqlite3_stmt* row) {
-                    if (sqlite3_column_type(row, 1) != SQLITE_NULL) {
-                        columns.emplace(translator::upperCase(textColumn(row, 1)),
-                                        kindOfDeclaredType(textColumn(row, 2)));
-                    }
-                });
-        found = cache_->tables.emplace(key, std::move(columns)).first;
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        found = cache.emplace(key, load(schemaName, tableName)).first;
     }
-    const auto kind = found->second.find(translator::upperCase(column));
-    return kind == found->second.end() ? ColumnKind::Unknown : kind->second;
+    return found->second;
 }
 
-} // namespace oracle
+} // namespace
 
-namespace oracle {
+ColumnKind SqliteCatalog::columnKind(std::string_view schema, std::string_view table,
+                                     std::string_view column) const {
+    const auto& columns =
+        tableEntry(cache_->tables, schema, table,
+                   [this](const std::string& schemaName, const std::string& tableName) {
+                       std::unordered_map<std::string, ColumnKind> kinds;
+                       eachRow(db_, "PRAGMA table_info(" + storedName(schemaName, tableName) + ")",
+                               [&kinds](sqlite3_stmt* row) {
+                                   if (sqlite3_column_type(row, 1) != SQLITE_NULL) {
+                                       kinds.emplace(translator::upperCase(textColumn(row, 1)),
+                                                     kindOfDeclaredType(textColumn(row, 2)));
+                                   }
+                               });
+                       return kinds;
+                   });
+    const auto kind = columns.find(translator::upperCase(column));
+    return kind == columns.end() ? ColumnKind::Unknown : kind->second;
+}
 
 bool SqliteCatalog::isKey(std::string_view schema, std::string_view table,
                           std::string_view column) const {
-    const std::string schemaName = translator::upperCase(schema);
-    const std::string tableName = translator::upperCase(table);
-    const std::string key = schemaName + "." + tableName;
-    auto found = cache_->keys.find(key);
-    if (found == cache_->keys.end()) {
-        const std::string name = storedName(schemaName, tableName);
-        std::unordered_set<std::string> notNull;
-        eachRow(db_, "PRAGMA table_info(" + name + ")", [&notNull](sqlite3_stmt* row) {
-            if (sqlite3_column_int(row, 3) != 0) {
-                notNull.insert(translator::upperCase(textColumn(row, 1)));
-            }
-        });
-        // Unique indexes over the whole table (not partial), each of one NOT NULL column.
-        std::vector<std::string> indexes;
-        eachRow(db_, "PRAGMA index_list(" + name + ")", [&indexes](sqlite3_stmt* row) {
-            if (sqlite3_column_int(row, 2) != 0 && sqlite3_column_int(row, 4) == 0) {
-                indexes.push_back(textColumn(row, 1));
-            }
-        });
-        std::unordered_set<std::string> keys;
-        for (const std::string& index : indexes) {
-            std::vector<std::string> columns;
-            eachRow(db_, "PRAGMA index_info(" + quoted(index) + ")", [&columns](sqlite3_stmt* row) {
-                columns.push_back(translator::upperCase(textColumn(row, 2)));
+    const auto& keys = tableEntry(
+        cache_->keys, schema, table,
+        [this](const std::string& schemaName, const std::string& tableName) {
+            const std::string name = storedName(schemaName, tableName);
+            std::unordered_set<std::string> notNull;
+            eachRow(db_, "PRAGMA table_info(" + name + ")", [&notNull](sqlite3_stmt* row) {
+                if (sqlite3_column_int(row, 3) != 0) {
+                    notNull.insert(translator::upperCase(textColumn(row, 1)));
+                }
             });
-            if (columns.size() == 1 && notNull.count(columns[0]) != 0) {
-                keys.insert(columns[0]);
+            // Unique indexes over the whole table (not partial), each of one NOT NULL column.
+            std::vector<std::string> indexes;
+            eachRow(db_, "PRAGMA index_list(" + name + ")", [&indexes](sqlite3_stmt* row) {
+                if (sqlite3_column_int(row, 2) != 0 && sqlite3_column_int(row, 4) == 0) {
+                    indexes.push_back(textColumn(row, 1));
+                }
+            });
+            std::unordered_set<std::string> found;
+            for (const std::string& index : indexes) {
+                std::vector<std::string> columns;
+                eachRow(db_, "PRAGMA index_info(" + quoted(index) + ")",
+                        [&columns](sqlite3_stmt* row) {
+                            columns.push_back(translator::upperCase(textColumn(row, 2)));
+                        });
+                if (columns.size() == 1 && notNull.count(columns[0]) != 0) {
+                    found.insert(columns[0]);
+                }
             }
-        }
-        found = cache_->keys.emplace(key, std::move(keys)).first;
-    }
-    return found->second.count(translator::upperCase(column)) != 0;
+            return found;
+        });
+    return keys.count(translator::upperCase(column)) != 0;
 }
 
 } // namespace oracle
