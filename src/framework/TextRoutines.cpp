@@ -173,10 +173,6 @@ std::optional<char> baseLetter(char32_t c) {
     return kLatinExtendedA[c - 0x100];
 }
 
-bool isControl(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
-}
-
 void requireOneCharacter(std::string_view text) {
     std::size_t pos = 0;
     if (text.empty() || !utf8::next(text, pos) || pos != text.size())
@@ -296,7 +292,7 @@ std::string TextoRegistro(std::string_view value, std::string_view separadores) 
     for (std::size_t pos = 0; pos < value.size();) {
         const auto byte = static_cast<unsigned char>(value[pos]);
         if (byte < 0x80) { // ASCII, the usual case, without decoding
-            const bool blank = isControl(byte) ||
+            const bool blank = ControleDeRegistro(byte) ||
                                separadores.find(static_cast<char>(byte)) != std::string_view::npos;
             out += blank ? ' ' : static_cast<char>(byte);
             ++pos;
@@ -304,7 +300,7 @@ std::string TextoRegistro(std::string_view value, std::string_view separadores) 
         }
         const std::size_t start = pos;
         const auto c = utf8::next(value, pos);
-        if (c && (isControl(*c) ||
+        if (c && (ControleDeRegistro(*c) ||
                   (*c < 0x80 && separadores.find(static_cast<char>(*c)) != std::string_view::npos)))
             out += ' ';
         else
@@ -347,6 +343,10 @@ std::filesystem::path CaminhoArquivoExportacao(const std::filesystem::path& fold
     for (int counter = 1; fs::exists(fs::symlink_status(candidate)); ++counter)
         candidate = folder / (base + "_" + std::to_string(counter) + ".txt");
     return candidate;
+}
+
+bool ControleDeRegistro(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }
 
 } // namespace korva

@@ -63,6 +63,10 @@ std::string NormalizaTexto(std::string_view value, bool removeSpecial);
 // length in characters stays.
 std::string TextoRegistro(std::string_view value, std::string_view separadores = {});
 
+// A control character (C0, DEL, C1, line and paragraph separators): what TextoRegistro writes
+// as a blank.
+bool ControleDeRegistro(char32_t c);
+
 // Replaces every occurrence of oldPart, scanning left to right, case-sensitively; the inserted
 // text is never searched again. An empty oldPart leaves the text as it is.
 std::string SubstituiTodos(std::string_view text, std::string_view oldPart,

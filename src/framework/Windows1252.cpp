@@ -31,11 +31,6 @@ std::string systemReason(int error) {
     return MensagemSistema(error);
 }
 
-// A control character of the record text (TextoRegistro's): written as a blank.
-bool isRecordControl(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
-}
-
 // Appends the text as toWindows1252(TextoRegistro(text)) gives it, in one pass: runs of printable
 // ASCII are copied as they stand, a control character becomes a blank, a character outside the
 // code page and an invalid byte become '?'.
@@ -59,7 +54,7 @@ void appendRecordBytes(std::string& out, std::string_view utf8) {
             continue;
         }
         const auto c = utf8::next(utf8, pos);
-        if (c && isRecordControl(*c)) {
+        if (c && ControleDeRegistro(*c)) {
             out += ' ';
             continue;
         }
