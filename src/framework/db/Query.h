@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,8 +110,8 @@ private:
     bool writableColumn(int column);
     void postInsert();
     void postUpdate();
-    Statement& editStatement(bool insert, const std::vector<bool>& keyNull,
-                             const std::function<std::string()>& sql);
+    template <class MakeSql>
+    Statement& editStatement(bool insert, const std::vector<bool>& keyNull, const MakeSql& sql);
 
     Database& database_;
     std::string sql_;
@@ -135,7 +134,7 @@ private:
     // columns (by their descriptions' identity), the fields set in order, the keys that were NULL.
     struct EditShape {
         bool insert = false;
-        const std::vector<Column>* columns = nullptr;
+        std::shared_ptr<const std::vector<Column>> columns; // held: its address is its own
         std::vector<int> fields;
         std::vector<bool> keyNull;
         bool operator==(const EditShape&) const = default;

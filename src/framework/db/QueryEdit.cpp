@@ -94,6 +94,25 @@ void Query::post() {
     pending_.clear();
 }
 
+// An edit posted with the same columns as the last one (an import posts one row after another)
+// reuses that one's statement instead of writing the SQL text and looking it up again.
+template <class MakeSql>
+Statement& Query::editStatement(bool insert, const std::vector<bool>& keyNull, const MakeSql& sql) {
+    EditShape shape{insert, result_.sharedColumns(), {}, keyNull};
+    shape.fields.reserve(pending_.size());
+    for (const auto& pending : pending_)
+        shape.fields.push_back(pending.first);
+    if (editStatement_ == nullptr || editGeneration_ != database_.generation() ||
+        !(editShape_ == shape)) {
+        editStatement_ = nullptr;
+        Statement& prepared = database_.backend().prepare(sql());
+        editShape_ = std::move(shape);
+        editStatement_ = &prepared;
+        editGeneration_ = database_.generation();
+    }
+    return *editStatement_;
+}
+
 void Query::postInsert() {
     if (pending_.empty())
         throw DatabaseError("Nenhum campo informado para incluir em " + updateTable_);
@@ -157,25 +176,6 @@ void Query::postUpdate() {
 
     for (const auto& [column, value] : pending_)
         result_.rows[row_][column] = value;
-}
-
-// An edit posted with the same columns as the last one (an import posts one row after another)
-// reuses that one's statement instead of writing the SQL text and looking it up again.
-Statement& Query::editStatement(bool insert, const std::vector<bool>& keyNull,
-                                const std::function<std::string()>& sql) {
-    EditShape shape{insert, &result_.columns(), {}, keyNull};
-    shape.fields.reserve(pending_.size());
-    for (const auto& pending : pending_)
-        shape.fields.push_back(pending.first);
-    if (editStatement_ == nullptr || editGeneration_ != database_.generation() ||
-        !(editShape_ == shape)) {
-        editStatement_ = nullptr;
-        Statement& prepared = database_.backend().prepare(sql());
-        editShape_ = std::move(shape);
-        editStatement_ = &prepared;
-        editGeneration_ = database_.generation();
-    }
-    return *editStatement_;
 }
 
 void Query::cancel() {
