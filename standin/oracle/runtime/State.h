@@ -61,7 +61,7 @@ struct SequenceDefinition {
     std::string qualified;    // "OWNER.NAME", CURRVAL's key
     std::int64_t definedLast = 0;
     std::int64_t increment = 1;
-    // When it was read (see ConnectionState::dictionaryVersion); valid only while that holds.
+    // When it was read (see ConnectionState::markRead); valid while isCurrent() says so.
     bool read = false;
     std::uint64_t writes = 0;
     unsigned dataVersion = 0;

@@ -237,8 +237,9 @@ SqlValue oraReplace(Call& c) {
         // the stack when the text is short.
         char small[256];
         std::string large;
-        char* const copy =
-            s.text.size() <= sizeof small ? small : (large.assign(s.text), large.data());
+        if (s.text.size() > sizeof small)
+            large.resize(s.text.size());
+        char* const copy = s.text.size() <= sizeof small ? small : large.data();
         std::memcpy(copy, s.text.data(), s.text.size());
         for (std::size_t i = next; i < s.text.size(); ++i)
             if (copy[i] == from.text[0])
