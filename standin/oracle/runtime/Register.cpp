@@ -116,6 +116,7 @@ void registerGroup(ConnectionState& state, std::span<const detail::FunctionSpec>
 
 void registerFunctions(ConnectionState& state) {
     registerGroup(state, detail::arithmeticFunctions());
+    registerGroup(state, detail::chainFunctions());
     registerGroup(state, detail::comparisonFunctions());
     registerGroup(state, detail::textFunctions());
     registerGroup(state, detail::conversionFunctions());

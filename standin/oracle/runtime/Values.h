@@ -101,6 +101,7 @@ struct FunctionSpec {
 
 // The registration tables of the function groups.
 std::span<const FunctionSpec> arithmeticFunctions();
+std::span<const FunctionSpec> chainFunctions();
 std::span<const FunctionSpec> comparisonFunctions();
 std::span<const FunctionSpec> textFunctions();
 std::span<const FunctionSpec> conversionFunctions();

@@ -42,7 +42,9 @@ enum class ExprKind {
     Name,        // parts: a.b.c; outerJoin when followed by (+)
     Star,        // parts: optional qualifier
     Unary,       // text: "-", "+" or "NOT"; args[0]
-    Binary,      // text: operator ("+", "||", "=", "AND", ...); args[0], args[1]
+    Binary,      // args: two or more operands; operators: one per link ("+", "||", "=",
+                 // "AND", ...), folded to the left; text: the operator of every link, or ""
+                 // when they differ (a chain of + and -, or of * and /)
     Like,        // args: value, pattern[, escape]; negated
     Between,     // args: value, low, high; negated
     InList,      // args: value, items...; negated
@@ -74,6 +76,7 @@ struct Expr {
     bool hasElse = false;
     std::vector<ExprPtr> args;
     std::vector<std::string> argNames;
+    std::vector<std::string> operators;
     std::vector<std::string> typeArgs;
     QueryPtr query;
     std::unique_ptr<WindowSpec> over;
@@ -168,9 +171,9 @@ struct Statement {
 struct Condition {
     enum class Kind { Found, NotFound, RowCount, Not, And, Or, True, False };
     Kind kind = Kind::True;
-    std::string comparison; // RowCount: "=", "<>", "<", "<=", ">", ">="
-    long long number = 0;   // RowCount: right-hand side
-    std::vector<Condition> operands;
+    std::string comparison;          // RowCount: "=", "<>", "<", "<=", ">", ">="
+    long long number = 0;            // RowCount: right-hand side
+    std::vector<Condition> operands; // Not: one; And, Or: two or more
 };
 
 struct IfBranch {

@@ -9,6 +9,7 @@
 
 #include "Functions.h"
 #include "SqlText.h"
+#include "SqliteNesting.h"
 
 #include <array>
 #include <string_view>
@@ -76,6 +77,30 @@ bool convertPair(Operand& a, Operand& b) {
         }
     }
     return a.kind == ValueKind::Text || b.kind == ValueKind::Text;
+}
+
+// The type of left op right, from the types of its operands.
+ValueKind linkKind(ValueKind left, const std::string& op, ValueKind right) {
+    if (op == "||") {
+        return ValueKind::Text;
+    }
+    if (op == "+" || op == "-") {
+        // Date arithmetic: date ± days is a date, date − date a number of days; with a bind
+        // value the result's type is the bind value's.
+        if (left == ValueKind::Date || right == ValueKind::Date) {
+            const ValueKind other = left == ValueKind::Date ? right : left;
+            if (other == ValueKind::Number && (op == "+" || left == ValueKind::Date)) {
+                return ValueKind::Date;
+            }
+            return op == "-" && other == ValueKind::Date ? ValueKind::Number : ValueKind::Unknown;
+        }
+        if (left == ValueKind::Unknown || right == ValueKind::Unknown) {
+            return ValueKind::Unknown;
+        }
+        return left == ValueKind::Bound || right == ValueKind::Bound ? ValueKind::Bound
+                                                                     : ValueKind::Number;
+    }
+    return op == "*" || op == "/" ? ValueKind::Number : ValueKind::Unknown;
 }
 
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
@@ -169,7 +194,7 @@ std::string Emitter::inList(const Expr& e, const Scope& scope, Place place) {
     for (const Operand& item : items) {
         terms.push_back(comparison(value, item, "="));
     }
-    const std::string any = "(" + joined(terms, " OR ") + ")";
+    const std::string any = "(" + sqlite_nesting::groupedChain(std::move(terms), "OR") + ")";
     return e.negated ? "(NOT " + any + ")" : any;
 }
 
@@ -227,30 +252,12 @@ ValueKind Emitter::kindOf(const Expr& e, const Scope& scope) const {
     case ExprKind::Unary:
         return e.text == "NOT" ? ValueKind::Unknown : ValueKind::Number;
     case ExprKind::Binary: {
-        const std::string& op = e.text;
-        if (op == "||") {
-            return ValueKind::Text;
+        // A chain's type, link by link from the left.
+        ValueKind kind = kindOf(*e.args[0], scope);
+        for (std::size_t i = 1; i < e.args.size(); ++i) {
+            kind = linkKind(kind, e.operators[i - 1], kindOf(*e.args[i], scope));
         }
-        if (op == "+" || op == "-") {
-            // Date arithmetic: date ± days is a date, date − date a number of days; with a bind
-            // value the result's type is the bind value's.
-            const ValueKind left = kindOf(*e.args[0], scope);
-            const ValueKind right = kindOf(*e.args[1], scope);
-            if (left == ValueKind::Date || right == ValueKind::Date) {
-                const ValueKind other = left == ValueKind::Date ? right : left;
-                if (other == ValueKind::Number && (op == "+" || left == ValueKind::Date)) {
-                    return ValueKind::Date;
-                }
-                return op == "-" && other == ValueKind::Date ? ValueKind::Number
-                                                             : ValueKind::Unknown;
-            }
-            if (left == ValueKind::Unknown || right == ValueKind::Unknown) {
-                return ValueKind::Unknown;
-            }
-            return left == ValueKind::Bound || right == ValueKind::Bound ? ValueKind::Bound
-                                                                         : ValueKind::Number;
-        }
-        return op == "*" || op == "/" ? ValueKind::Number : ValueKind::Unknown;
+        return kind;
     }
     case ExprKind::Case: {
         std::size_t i = e.hasOperand ? 2 : 1;

@@ -5,6 +5,7 @@
 #include "OuterJoin.h"
 #include "SingleRowGroups.h"
 #include "SqlText.h"
+#include "SqliteNesting.h"
 #include "oracle/Runtime.h"
 
 #include <algorithm>
@@ -73,6 +74,97 @@ std::string tableName(const std::optional<Ident>& schema, const Ident& table) {
     return (schema ? sqlIdentifier(*schema) + "." : std::string()) + sqlIdentifier(table);
 }
 
+namespace nest = sqlite_nesting;
+
+// An arithmetic chain or a chain of ||: the runtime function that folds it, and its letter in the
+// operator list of ora_chain (a chain of more than one operator).
+struct ChainOperator {
+    std::string_view op;
+    std::string_view function;
+    char letter;
+};
+constexpr ChainOperator kChainOperators[] = {{"+", "ora_add", '+'},
+                                             {"-", "ora_sub", '-'},
+                                             {"*", "ora_mul", '*'},
+                                             {"/", "ora_div", '/'},
+                                             {"||", "ora_concat", '|'}};
+
+const ChainOperator& chainOperator(std::string_view op) {
+    for (const ChainOperator& candidate : kChainOperators) {
+        if (candidate.op == op) {
+            return candidate;
+        }
+    }
+    throw TranslationError("ORA-00900: operador desconhecido: " + std::string(op));
+}
+
+// Operands per call of an arithmetic chain: ora_chain takes its operator list as well.
+std::size_t operandsPerCall(const Expr& chain) {
+    return chain.text.empty() ? nest::kCallArguments - 1 : nest::kCallArguments;
+}
+
+// The calls an arithmetic chain is written in: the first takes operandsPerCall operands, each
+// further one the call before and one fewer.
+std::size_t chainCalls(const Expr& chain) {
+    const std::size_t perCall = operandsPerCall(chain);
+    const std::size_t operands = chain.args.size();
+    return operands <= perCall ? 1 : 1 + (operands - perCall + perCall - 2) / (perCall - 1);
+}
+
+bool isLogical(const std::string& op) {
+    return op == "AND" || op == "OR";
+}
+
+// What a refusal names: the function, operator or clause the construct is written as.
+std::string constructName(const Expr& e) {
+    switch (e.kind) {
+    case ExprKind::Call:
+    case ExprKind::Name: {
+        std::string name;
+        for (const Ident& part : e.parts) {
+            name += (name.empty() ? "" : ".") + part.name;
+        }
+        return name;
+    }
+    case ExprKind::Binary: {
+        if (!e.text.empty()) {
+            return e.args.size() > 2 ? "cadeia de " + e.text : e.text;
+        }
+        std::vector<std::string> operators;
+        for (const std::string& op : e.operators) {
+            if (std::find(operators.begin(), operators.end(), op) == operators.end()) {
+                operators.push_back(op);
+            }
+        }
+        return "cadeia de " + joined(operators, " e ");
+    }
+    case ExprKind::Unary:
+        return e.text;
+    case ExprKind::Like:
+        return "LIKE";
+    case ExprKind::Between:
+        return "BETWEEN";
+    case ExprKind::InList:
+        return "IN";
+    case ExprKind::InQuery:
+        return "IN (subconsulta)";
+    case ExprKind::IsNull:
+        return "IS NULL";
+    case ExprKind::Exists:
+        return "EXISTS";
+    case ExprKind::ScalarQuery:
+        return "subconsulta";
+    case ExprKind::Case:
+        return "CASE";
+    case ExprKind::Cast:
+        return "CAST";
+    case ExprKind::Trim:
+        return "TRIM";
+    default:
+        return "expressão";
+    }
+}
+
 } // namespace
 
 std::string loopFieldKey(std::size_t loop, std::string_view column) {
@@ -92,6 +184,15 @@ Emitter::Emitter(std::string_view source, const Catalog& catalog,
                  std::vector<std::string> loopVariables)
     : source_(source), catalog_(catalog), loopVariables_(std::move(loopVariables)) {}
 
+Emitter::Nesting::Nesting(Emitter& emitter, int entries, std::string_view construct,
+                          Position position)
+    : emitter_(emitter), entries_(entries) {
+    if (entries_ > 0 && emitter_.nesting_ + entries_ + nest::kInnermost > nest::kParserStack) {
+        nestedTooDeep(construct, position);
+    }
+    emitter_.nesting_ += entries_;
+}
+
 EmittedSql Emitter::finish(std::string sql) {
     EmittedSql result{std::move(sql), std::move(parameters_), std::move(rowNumbersFromEnd_)};
     parameters_.clear();
@@ -99,6 +200,7 @@ EmittedSql Emitter::finish(std::string sql) {
     rowNumberCore_ = nullptr;
     parameterIndex_.clear();
     sequencesSeen_.clear();
+    nesting_ = 0;
     return result;
 }
 
@@ -111,6 +213,7 @@ std::string Emitter::parameter(const std::string& key) {
 }
 
 EmittedSql Emitter::statement(const Statement& statement) {
+    const Nesting nesting(*this, nest::kStatement, "comando", statement.position);
     switch (statement.type) {
     case StatementType::Select: {
         const Query& select = *statement.query;
@@ -131,6 +234,7 @@ EmittedSql Emitter::statement(const Statement& statement) {
 }
 
 EmittedSql Emitter::query(const Query& query) {
+    const Nesting nesting(*this, nest::kStatement, "comando", query.position);
     return finish(this->query(query, nullptr, {}));
 }
 
@@ -139,6 +243,7 @@ EmittedSql Emitter::routineCall(const Expr& call) {
     if (call.parts.size() < 2) {
         unsupported("chamada de rotina sem esquema: " + call.parts[0].name, call.position);
     }
+    const Nesting nesting(*this, nest::kStatement + nest::kSelectList, "comando", call.position);
     return finish("SELECT " + routine(call, empty, Place::General));
 }
 
@@ -179,12 +284,14 @@ std::string Emitter::insert(const InsertStatement& insert) {
     }
     std::string text = "INSERT INTO " + tableName(insert.table.schema, insert.table.name) + " (" +
                        joined(columns, ", ") + ")";
+    const Nesting nesting(*this, nest::kInsertTarget, "INSERT", insert.table.position);
     if (insert.query) {
         CoreOptions options;
         options.insertKinds = &kinds;
         return text + " " + query(*insert.query, nullptr, options);
     }
     const Scope empty;
+    const Nesting valueList(*this, nest::kInsertValues, "VALUES", insert.table.position);
     std::vector<std::string> values;
     for (std::size_t i = 0; i < insert.values.size(); ++i) {
         const Expr& value = *insert.values[i];
@@ -207,6 +314,7 @@ std::string Emitter::update(const UpdateStatement& update) {
     }
     std::vector<std::string> sets;
     for (const Assignment& assignment : update.assignments) {
+        const Nesting nesting(*this, nest::kUpdateSet, "SET", assignment.position);
         const ColumnKind kind =
             catalog_.columnKind(update.table.schema ? update.table.schema->name : "",
                                 update.table.name.name, assignment.column.name);
@@ -215,6 +323,7 @@ std::string Emitter::update(const UpdateStatement& update) {
     }
     text += " SET " + joined(sets, ", ");
     if (update.where) {
+        const Nesting nesting(*this, nest::kUpdateWhere, "WHERE", update.where->position);
         text += " WHERE " + expr(*update.where, scope);
     }
     return text;
@@ -229,6 +338,7 @@ std::string Emitter::remove(const DeleteStatement& remove) {
         text += " AS " + sqlIdentifier(*remove.table.alias);
     }
     if (remove.where) {
+        const Nesting nesting(*this, nest::kDeleteWhere, "WHERE", remove.where->position);
         text += " WHERE " + expr(*remove.where, scope);
     }
     return text;
@@ -249,13 +359,17 @@ std::string Emitter::query(const Query& query, const Scope* parent, const CoreOp
         const Query& arm = *query.arms[i];
         CoreOptions armOptions = options;
         armOptions.compoundArm = true;
+        const Nesting nesting(*this, i > 0 ? nest::kCompoundArm : 0, query.operators[0],
+                              arm.position);
         if (arm.core && arm.orderBy.empty()) {
             text += core(*arm.core, {}, parent, armOptions);
         } else {
+            const Nesting wrapped(*this, nest::kWrappedQuery, "subconsulta", arm.position);
             text += "SELECT * FROM (" + this->query(arm, parent, options) + ")";
         }
     }
     if (!query.orderBy.empty()) {
+        const Nesting nesting(*this, nest::kCompoundOrderBy, "ORDER BY", query.position);
         text += " ORDER BY " + compoundOrderBy(query.orderBy);
     }
     return text;
@@ -294,6 +408,7 @@ std::string Emitter::tableReference(const TableRef& table, const Scope* parent) 
     if (table.subquery) {
         const bool saved = outerJoinMarksAllowed_;
         outerJoinMarksAllowed_ = false;
+        const Nesting nesting(*this, nest::kFromQuery, "subconsulta no FROM", table.position);
         text = "(" + query(*table.subquery, parent, {}) + ")";
         outerJoinMarksAllowed_ = saved;
     } else {
@@ -323,6 +438,7 @@ std::string Emitter::from(const SelectCore& core, Scope& scope, std::vector<cons
                                                        : " JOIN ";
                 text += tableReference(join.table, scope.parent);
                 if (join.on) {
+                    const Nesting nesting(*this, nest::kJoinOn, "JOIN", join.table.position);
                     text += " ON " + expr(*join.on, scope);
                 }
             }
@@ -339,12 +455,16 @@ std::string Emitter::from(const SelectCore& core, Scope& scope, std::vector<cons
             text += (first ? "" : ", ") + table;
         } else {
             std::vector<std::string> conditions;
+            const Nesting nesting(
+                *this, nest::kJoinOn + nest::kChainGroup * nest::groupLevels(plan.on[index].size()),
+                "(+)", binding.source->position);
             outerJoinMarksAllowed_ = true;
             for (const Expr* condition : plan.on[index]) {
                 conditions.push_back(expr(*condition, scope));
             }
             outerJoinMarksAllowed_ = false;
-            text += " LEFT JOIN " + table + " ON " + joined(conditions, " AND ");
+            text +=
+                " LEFT JOIN " + table + " ON " + nest::groupedChain(std::move(conditions), "AND");
         }
         first = false;
     }
@@ -421,6 +541,14 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
                   std::any_of(core.items.begin(), core.items.end(),
                               [](const SelectItem& item) { return hasWindow(*item.expr); }));
     std::vector<std::string> inner;
+    // The inner select of a split, or the wrapper of a limited arm of a compound query.
+    const Nesting wrapped(*this, split || (limit && options.compoundArm) ? nest::kWrappedQuery : 0,
+                          "ROWNUM", core.position);
+
+    // Aggregates of outer columns, computed over a derived table of this level.
+    std::map<const Expr*, std::size_t> savedOuterAggregates;
+    savedOuterAggregates.swap(outerAggregateColumns_);
+    const std::string outerValues = outerAggregates(core, orderBy, scope);
 
     // The outermost level's ROWNUM columns numbered by the caller: with no ORDER BY, grouping,
     // DISTINCT or analytic function here, Oracle's number is the position of the row returned.
@@ -442,6 +570,8 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
     // The select list first: sequences are numbered in the order Oracle evaluates them.
     std::vector<std::string> items;
     std::vector<std::string> names;
+    std::optional<Nesting> selectList(std::in_place, *this, nest::kSelectList, "SELECT",
+                                      core.position);
     for (std::size_t i = 0; i < core.items.size(); ++i) {
         const SelectItem& item = core.items[i];
         if (item.expr->kind == ExprKind::Star) {
@@ -472,17 +602,23 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
         names.push_back(outputName(item, scope));
     }
 
-    std::string tail = " FROM " + from(core, scope, where);
+    selectList.reset();
+
+    std::string tail = " FROM " + from(core, scope, where) + outerValues;
     if (!where.empty()) {
         std::vector<std::string> conditions;
+        const Nesting nesting(*this,
+                              nest::kWhere + nest::kChainGroup * nest::groupLevels(where.size()),
+                              "WHERE", where.front()->position);
         outerJoinMarksAllowed_ = true; // (+) on a table joined to nothing is a plain filter
         for (const Expr* condition : where) {
             conditions.push_back(expr(*condition, scope));
         }
         outerJoinMarksAllowed_ = false;
-        tail += " WHERE " + joined(conditions, " AND ");
+        tail += " WHERE " + nest::groupedChain(std::move(conditions), "AND");
     }
     if (!core.groupBy.empty() && !oneRowGroups_) {
+        const Nesting nesting(*this, nest::kGroupBy, "GROUP BY", core.groupBy.front()->position);
         std::vector<std::string> terms;
         for (const Expr* term : groupingTerms(core, scope, catalog_)) {
             terms.push_back(expr(*term, scope));
@@ -490,6 +626,7 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
         tail += " GROUP BY " + joined(terms, ", ");
     }
     if (core.having) {
+        const Nesting nesting(*this, nest::kGroupBy, "HAVING", core.having->position);
         tail += " HAVING " + expr(*core.having, scope);
     }
     const std::string head = core.distinct ? "SELECT DISTINCT " : "SELECT ";
@@ -502,6 +639,8 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
         }
         text = head + joined(columns, ", ") + tail;
         if (!orderBy.empty()) {
+            const Nesting nesting(*this, nest::kOrderBy, "ORDER BY",
+                                  orderBy.front().expr->position);
             std::vector<std::string> keys;
             for (const OrderItem& item : orderBy) {
                 keys.push_back(orderItem(item, expr(*item.expr, scope)));
@@ -515,6 +654,8 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
             }
         }
     } else {
+        const Nesting nesting(*this, orderBy.empty() ? 0 : nest::kOrderBy, "ORDER BY",
+                              core.position);
         std::vector<std::string> keys;
         for (const OrderItem& item : orderBy) {
             const Expr& key = *item.expr;
@@ -551,7 +692,128 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
     }
     outerJoinMarksAllowed_ = savedMarks;
     oneRowGroups_ = savedOneRow;
+    outerAggregateColumns_.swap(savedOuterAggregates);
     return text;
+}
+
+namespace {
+
+bool isAggregateCall(const Expr& e) {
+    if (e.kind != ExprKind::Call || e.parts.size() != 1 || e.over) {
+        return false;
+    }
+    const auto info = builtinFunction(e.parts[0].name);
+    return info && info->kind == FunctionKind::Aggregate;
+}
+
+// The aggregates of one level: in its expressions, not in its sub-queries (their own levels).
+void collectAggregates(const Expr& e, std::vector<const Expr*>& found) {
+    if (isAggregateCall(e)) {
+        found.push_back(&e);
+        return;
+    }
+    for (const ExprPtr& arg : e.args) {
+        collectAggregates(*arg, found);
+    }
+}
+
+} // namespace
+
+// The level whose FROM names the qualifier of a qualified column; nullptr when unknown.
+const Scope* Emitter::columnLevel(const Expr& column, const Scope& scope) const {
+    const auto& parts = column.parts;
+    for (const Scope* level = &scope; level != nullptr; level = level->parent) {
+        if (parts.size() == 2 && findInLevel(*level, parts[0]) != nullptr) {
+            return level;
+        }
+        if (parts.size() == 3) {
+            for (const Binding& binding : level->bindings) {
+                if (binding.schema && sameName(*binding.schema, parts[0]) &&
+                    sameName(binding.table, parts[1])) {
+                    return level;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Whether every column the expression names is a qualified column of an outer level (any: at
+// least one is); sub-queries, ROWNUM and sequences inside leave it alone.
+bool Emitter::namesOnlyOuterColumns(const Expr& e, const Scope& scope, bool& any) const {
+    switch (e.kind) {
+    case ExprKind::Name:
+        switch (classify(e, scope)) {
+        case NameKind::Column: {
+            const Scope* level = columnLevel(e, scope);
+            if (level == nullptr || level == &scope) {
+                return false;
+            }
+            any = true;
+            return true;
+        }
+        case NameKind::Pseudo:
+            return e.parts[0].name != "ROWNUM";
+        case NameKind::Sequence:
+            return false;
+        case NameKind::LoopField:
+        case NameKind::Routine:
+            break;
+        }
+        break;
+    case ExprKind::Star:
+    case ExprKind::ScalarQuery:
+    case ExprKind::Exists:
+    case ExprKind::InQuery:
+        return false;
+    default:
+        break;
+    }
+    return std::all_of(e.args.begin(), e.args.end(),
+                       [&](const ExprPtr& arg) { return namesOnlyOuterColumns(*arg, scope, any); });
+}
+
+// An aggregate whose argument names only columns of outer levels is the aggregate of its own
+// level in Oracle, a value repeated on each of the level's rows; SQLite would compute it in the
+// outer query (one row for all). Its argument is read from a one-row derived table "A$" joined
+// to this level, so that it names a column of this level.
+std::string Emitter::outerAggregates(const SelectCore& core, const std::vector<OrderItem>& orderBy,
+                                     const Scope& scope) {
+    if (scope.parent == nullptr || oneRowGroups_) {
+        return {};
+    }
+    std::vector<const Expr*> aggregates;
+    for (const SelectItem& item : core.items) {
+        collectAggregates(*item.expr, aggregates);
+    }
+    if (core.having) {
+        collectAggregates(*core.having, aggregates);
+    }
+    for (const OrderItem& item : orderBy) {
+        collectAggregates(*item.expr, aggregates);
+    }
+    std::vector<const Expr*> outer;
+    for (const Expr* aggregate : aggregates) {
+        bool any = false;
+        if (!aggregate->starArg && aggregate->args.size() == 1 &&
+            !hasAggregate(*aggregate->args[0]) &&
+            namesOnlyOuterColumns(*aggregate->args[0], scope, any) && any) {
+            outer.push_back(aggregate);
+        }
+    }
+    if (outer.empty()) {
+        return {};
+    }
+    const Nesting nesting(*this, nest::kFromQuery + nest::kSelectList, "subconsulta",
+                          core.position);
+    std::vector<std::string> columns;
+    for (const Expr* aggregate : outer) {
+        const std::size_t column = columns.size() + 1;
+        columns.push_back(expr(*aggregate->args[0], scope) + " " +
+                          sqlAlias("A$" + std::to_string(column)));
+        outerAggregateColumns_[aggregate] = column;
+    }
+    return ", (SELECT " + joined(columns, ", ") + ") AS \"A$\"";
 }
 
 std::string Emitter::outputName(const SelectItem& item, const Scope& scope) const {
@@ -585,6 +847,7 @@ std::string Emitter::expr(const Expr& e, const Scope& scope, Place place) {
         hoisted_ = inner;
         return sqlIdentifier(Ident{column, true});
     }
+    const Nesting nesting(*this, entries(e), constructName(e), e.position);
     switch (e.kind) {
     case ExprKind::Number:
         return sqlNumber(e.text);
@@ -676,29 +939,97 @@ std::string Emitter::expr(const Expr& e, const Scope& scope, Place place) {
     unsupported("expressão", e.position);
 }
 
+// The parser stack entries the written form of e holds around its operands (see
+// SqliteNesting.h).
+int Emitter::entries(const Expr& e) const {
+    switch (e.kind) {
+    case ExprKind::Unary:
+        return e.text == "NOT"                       ? nest::kNegation
+               : e.text == "+"                       ? 0
+               : e.args[0]->kind == ExprKind::Number ? 0
+                                                     : nest::kCall;
+    case ExprKind::Binary:
+        if (isComparison(e.text)) {
+            return nest::kComparison;
+        }
+        if (isLogical(e.text)) {
+            return nest::kLogicalChain + nest::kChainGroup * nest::groupLevels(e.args.size());
+        }
+        return nest::kCall + nest::kFirstArgument * static_cast<int>(chainCalls(e) - 1);
+    case ExprKind::Like:
+        return nest::kLike;
+    case ExprKind::Between:
+        return nest::kBetweenOrIn;
+    case ExprKind::InList:
+        return nest::kBetweenOrIn + nest::kChainGroup * nest::groupLevels(e.args.size() - 1);
+    case ExprKind::InQuery:
+        return nest::kInQuery;
+    case ExprKind::IsNull:
+        return nest::kIsNull;
+    case ExprKind::Exists:
+        return nest::kExists;
+    case ExprKind::ScalarQuery:
+        return nest::kScalarQuery;
+    case ExprKind::Case:
+        return nest::kCase;
+    case ExprKind::Call:
+        return e.over ? nest::kWindowCall : nest::kCall;
+    case ExprKind::Cast:
+    case ExprKind::Trim:
+        return nest::kCall;
+    default:
+        return 0;
+    }
+}
+
 std::string Emitter::binary(const Expr& e, const Scope& scope, Place place) {
     if (isComparison(e.text)) {
         return comparison(e, scope, place);
     }
-    const std::string left = expr(*e.args[0], scope, place);
-    const std::string right = expr(*e.args[1], scope, place);
-    const std::string& op = e.text;
-    if (op == "+") {
-        return "ora_add(" + left + ", " + right + ")";
+    std::vector<std::string> operands;
+    operands.reserve(e.args.size());
+    for (const ExprPtr& operand : e.args) {
+        operands.push_back(expr(*operand, scope, place));
     }
-    if (op == "-") {
-        return "ora_sub(" + left + ", " + right + ")";
+    if (isLogical(e.text)) {
+        return "(" + nest::groupedChain(std::move(operands), e.text) + ")";
     }
-    if (op == "*") {
-        return "ora_mul(" + left + ", " + right + ")";
+    return arithmeticChain(e, operands);
+}
+
+// An arithmetic chain or a chain of || through the runtime's functions, which fold their operands
+// to the left as Oracle does: two operands as ora_add(a, b); more of one operator as
+// ora_add(a, b, c, ...); more of several as ora_chain(a, b, c, ..., '+-'), the operators' letters
+// last ('|' for ||). A chain longer than a call takes goes on in further calls, each taking the
+// one before as its first operand.
+std::string Emitter::arithmeticChain(const Expr& e,
+                                     const std::vector<std::string>& operands) const {
+    const bool mixed = e.text.empty();
+    const std::string_view function = mixed ? "ora_chain" : chainOperator(e.text).function;
+    const std::size_t perCall = operandsPerCall(e);
+    std::string text;
+    std::size_t next = 0;
+    while (next < operands.size()) {
+        const std::size_t first = next;
+        std::string call = std::string(function) + "(";
+        if (first > 0) {
+            call += text;
+        }
+        std::size_t taken = first > 0 ? 1 : 0;
+        for (; next < operands.size() && taken < perCall; ++next, ++taken) {
+            call += (taken > 0 ? ", " : "") + operands[next];
+        }
+        if (mixed) {
+            // The operators between the operands of this call: each links operand i to i - 1.
+            std::string letters;
+            for (std::size_t i = std::max<std::size_t>(first, 1); i < next; ++i) {
+                letters += chainOperator(e.operators[i - 1]).letter;
+            }
+            call += ", " + sqlString(letters);
+        }
+        text = call + ")";
     }
-    if (op == "/") {
-        return "ora_div(" + left + ", " + right + ")";
-    }
-    if (op == "||") {
-        return "ora_concat(" + left + ", " + right + ")";
-    }
-    return "(" + left + " " + op + " " + right + ")"; // AND, OR
+    return text;
 }
 
 std::optional<std::size_t> Emitter::loopVariable(const Ident& ident) const {
@@ -853,6 +1184,7 @@ std::optional<std::string> Emitter::plainNvl(const Expr& e, const Scope& scope, 
     if (!noValue && !literal && !column) {
         return std::nullopt;
     }
+    const Nesting nesting(*this, nest::kPlainNvl, "NVL", e.position);
     const std::string value = expr(*e.args[0], scope, place);
     std::string text = "CASE WHEN " + value + " <> '' THEN " + value;
     if (literal) {
@@ -903,6 +1235,10 @@ std::string Emitter::call(const Expr& e, const Scope& scope, Place place) {
     }
     if (oneRowGroups_ && info->kind == FunctionKind::Aggregate && !e.over) {
         return oneRowAggregate(e, scope, place);
+    }
+    if (const auto outer = outerAggregateColumns_.find(&e); outer != outerAggregateColumns_.end()) {
+        return std::string(info->sqliteName) + "(" + (e.distinct ? "DISTINCT " : "") + "\"A$\"." +
+               sqlIdentifier(Ident{"A$" + std::to_string(outer->second), true}) + ")";
     }
     std::string text = std::string(info->sqliteName) + "(";
     if (e.distinct) {

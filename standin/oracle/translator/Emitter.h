@@ -60,6 +60,21 @@ public:
 
 private:
     enum class Place { General, SelectList };
+
+    // The entries of SQLite's parser stack that a construct written around the part being
+    // written holds (see SqliteNesting.h), for as long as it lives; past the stack the statement
+    // is refused with PLS-00123 naming the construct.
+    class Nesting {
+    public:
+        Nesting(Emitter& emitter, int entries, std::string_view construct, Position position);
+        ~Nesting() { emitter_.nesting_ -= entries_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Emitter& emitter_;
+        int entries_;
+    };
     enum class NameKind { Column, Pseudo, Sequence, LoopField, Routine };
 
     struct CoreOptions {
@@ -91,6 +106,14 @@ private:
     bool isTableColumn(const Expr& expr, const Scope& scope) const;
     std::string routine(const Expr& expr, const Scope& scope, Place place);
     std::string binary(const Expr& expr, const Scope& scope, Place place);
+    std::string arithmeticChain(const Expr& expr, const std::vector<std::string>& operands) const;
+    int entries(const Expr& expr) const;
+    // Aggregates of this level whose arguments name only columns of outer levels, with the
+    // derived table of this level that yields their arguments ("" when there are none).
+    std::string outerAggregates(const SelectCore& core, const std::vector<OrderItem>& orderBy,
+                                const Scope& scope);
+    bool namesOnlyOuterColumns(const Expr& expr, const Scope& scope, bool& any) const;
+    const Scope* columnLevel(const Expr& column, const Scope& scope) const;
     std::string cast(const Expr& expr, const Scope& scope, Place place);
     std::string interval(const Expr& expr);
     std::string dateLiteral(const Expr& expr);
@@ -134,6 +157,10 @@ private:
     // When set, window-free parts of the expression being written go to this inner select
     // list and are read back by name (ROWNUM limits under analytic functions or ORDER BY).
     std::vector<std::string>* hoisted_ = nullptr;
+    int nesting_ = 0; // parser stack entries held around the part being written
+    // Aggregates of the level being written computed over its derived table "A$": the column
+    // that holds each argument list's first argument.
+    std::map<const Expr*, std::size_t> outerAggregateColumns_;
 };
 
 } // namespace oracle::translator

@@ -24,9 +24,16 @@ void syntaxError(std::string_view detail, Position position) {
                            where(position));
 }
 
-void tooComplex(int maxDepth, Position position) {
+void tooComplex(int maxDepth, std::string_view construct, Position position) {
     throw TranslationError("PLS-00123: comando grande demais: mais de " + std::to_string(maxDepth) +
-                           " níveis de expressões aninhadas" + where(position));
+                           " níveis de expressões aninhadas em " + std::string(construct) +
+                           where(position));
+}
+
+void nestedTooDeep(std::string_view construct, Position position) {
+    throw TranslationError(
+        "PLS-00123: comando grande demais: aninhamento além do que o banco de dados aceita em " +
+        std::string(construct) + where(position));
 }
 
 } // namespace oracle::translator

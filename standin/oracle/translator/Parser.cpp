@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -65,45 +66,30 @@ public:
 private:
     // ----- nesting limit -----
     // Every level of nesting (a parenthesis, a function argument, a unary sign, a NOT, a block
-    // inside a block) and every operator of a left-folded chain (a OR b OR c ...) makes the tree
-    // one level deeper, and the emitter and the block runner walk it recursively: a statement
-    // deeper than this is refused, so that no input can exhaust the stack of the process that
-    // translates it (the ERP's own, for the host's lookup entry point).
+    // inside a block) makes the tree one level deeper, and the emitter and the block runner walk
+    // it recursively: a statement deeper than this is refused, so that no input can exhaust the
+    // stack of the process that translates it (the ERP's own, for the host's lookup entry
+    // point). The operands of a chain of one precedence (a OR b OR c ..., a + b - c ...) are one
+    // node's list, not a level each. The emitter measures the nesting of the SQL it writes on
+    // its own (see Emitter::Nesting).
     static constexpr int kMaxDepth = 200;
 
-    void deeper(Position position) {
+    void deeper(const Token& at) {
         if (++depth_ > kMaxDepth) {
-            tooComplex(kMaxDepth, position);
+            tooComplex(kMaxDepth, at.isSymbol("(") ? "parênteses" : describe(at), at.position);
         }
     }
 
-    // One level of nesting for as long as it lives.
+    // One level of nesting, entered at a token, for as long as it lives.
     class Level {
     public:
-        Level(Parser& parser, Position position) : parser_(parser) { parser_.deeper(position); }
+        Level(Parser& parser, const Token& at) : parser_(parser) { parser_.deeper(at); }
         ~Level() { --parser_.depth_; }
         Level(const Level&) = delete;
         Level& operator=(const Level&) = delete;
 
     private:
         Parser& parser_;
-    };
-
-    // The operators of one left-folded chain, each a level, until the chain ends.
-    class Chain {
-    public:
-        explicit Chain(Parser& parser) : parser_(parser) {}
-        ~Chain() { parser_.depth_ -= links_; }
-        Chain(const Chain&) = delete;
-        Chain& operator=(const Chain&) = delete;
-        void link(Position position) {
-            ++links_;
-            parser_.deeper(position);
-        }
-
-    private:
-        Parser& parser_;
-        int links_ = 0;
     };
 
     // ----- token access -----
@@ -568,38 +554,51 @@ private:
         expr->kind = ExprKind::Binary;
         expr->position = left->position;
         expr->begin = left->begin;
-        expr->text = std::move(op);
+        expr->text = op;
+        expr->operators.push_back(std::move(op));
         expr->args.push_back(std::move(left));
         expr->args.push_back(std::move(right));
+        return finish(std::move(expr));
+    }
+
+    // operand (op operand)*: one Binary node whose operands and operators are lists, folded to
+    // the left when evaluated. isOperator tells the chain's operators (the current token).
+    template <typename IsOperator>
+    ExprPtr chain(ExprPtr (Parser::*operand)(), IsOperator isOperator) {
+        ExprPtr first = (this->*operand)();
+        if (!isOperator(current())) {
+            return first;
+        }
+        auto expr = std::make_unique<Expr>();
+        expr->kind = ExprKind::Binary;
+        expr->position = first->position;
+        expr->begin = first->begin;
+        expr->args.push_back(std::move(first));
+        while (isOperator(current())) {
+            expr->operators.push_back(advance().text);
+            expr->args.push_back((this->*operand)());
+        }
+        const auto& operators = expr->operators;
+        const bool uniform = std::all_of(operators.begin(), operators.end(),
+                                         [&](const std::string& op) { return op == operators[0]; });
+        expr->text = uniform ? operators[0] : std::string();
         return finish(std::move(expr));
     }
 
     ExprPtr condition() { return orCondition(); }
 
     ExprPtr orCondition() {
-        ExprPtr left = andCondition();
-        Chain chain(*this);
-        while (acceptWord("OR")) {
-            chain.link(left->position);
-            left = binary("OR", std::move(left), andCondition());
-        }
-        return left;
+        return chain(&Parser::andCondition, [](const Token& token) { return token.isWord("OR"); });
     }
 
     ExprPtr andCondition() {
-        ExprPtr left = notCondition();
-        Chain chain(*this);
-        while (acceptWord("AND")) {
-            chain.link(left->position);
-            left = binary("AND", std::move(left), notCondition());
-        }
-        return left;
+        return chain(&Parser::notCondition, [](const Token& token) { return token.isWord("AND"); });
     }
 
     ExprPtr notCondition() {
         if (current().isWord("NOT")) {
             const Token& at = current();
-            const Level level(*this, at.position);
+            const Level level(*this, at);
             auto expr = make(ExprKind::Unary, at);
             advance();
             expr->text = "NOT";
@@ -697,39 +696,21 @@ private:
         return left;
     }
 
+    // +, - and || share one precedence, as in Oracle.
     ExprPtr additive() {
-        ExprPtr left = multiplicative();
-        Chain chain(*this);
-        for (;;) {
-            const Token& op = current();
-            if (op.isSymbol("+") || op.isSymbol("-") || op.isSymbol("||")) {
-                chain.link(op.position);
-                advance();
-                left = binary(op.text, std::move(left), multiplicative());
-            } else {
-                return left;
-            }
-        }
+        return chain(&Parser::multiplicative, [](const Token& token) {
+            return token.isSymbol("+") || token.isSymbol("-") || token.isSymbol("||");
+        });
     }
 
     ExprPtr multiplicative() {
-        ExprPtr left = unary();
-        Chain chain(*this);
-        for (;;) {
-            const Token& op = current();
-            if (op.isSymbol("*") || op.isSymbol("/")) {
-                chain.link(op.position);
-                advance();
-                left = binary(op.text, std::move(left), unary());
-            } else {
-                return left;
-            }
-        }
+        return chain(&Parser::unary,
+                     [](const Token& token) { return token.isSymbol("*") || token.isSymbol("/"); });
     }
 
     ExprPtr unary() {
         const Token& op = current();
-        const Level level(*this, op.position);
+        const Level level(*this, op);
         if (op.isSymbol("-") || op.isSymbol("+")) {
             auto expr = make(ExprKind::Unary, op);
             advance();
@@ -1080,7 +1061,7 @@ private:
 
     BlockStatement blockStatement() {
         const Token& token = current();
-        const Level level(*this, token.position);
+        const Level level(*this, token);
         BlockStatement result;
         result.position = token.position;
         if (token.isWord("INSERT") || token.isWord("UPDATE") || token.isWord("DELETE")) {
@@ -1156,20 +1137,20 @@ private:
         return result;
     }
 
-    // operand (word operand)*, folded to the left: OR over AND over NOT.
+    // operand (word operand)*, one condition with the operands as a list: OR over AND over NOT.
     Condition blockChain(std::string_view word, Condition::Kind kind,
                          Condition (Parser::*operand)()) {
-        Condition left = (this->*operand)();
-        Chain chain(*this);
-        while (acceptWord(word)) {
-            chain.link(current().position);
-            Condition both;
-            both.kind = kind;
-            both.operands.push_back(std::move(left));
-            both.operands.push_back((this->*operand)());
-            left = std::move(both);
+        Condition first = (this->*operand)();
+        if (!current().isWord(word)) {
+            return first;
         }
-        return left;
+        Condition all;
+        all.kind = kind;
+        all.operands.push_back(std::move(first));
+        while (acceptWord(word)) {
+            all.operands.push_back((this->*operand)());
+        }
+        return all;
     }
 
     Condition blockCondition() { return blockChain("OR", Condition::Kind::Or, &Parser::blockAnd); }
@@ -1177,7 +1158,7 @@ private:
     Condition blockAnd() { return blockChain("AND", Condition::Kind::And, &Parser::blockNot); }
 
     Condition blockNot() {
-        const Level level(*this, current().position);
+        const Level level(*this, current());
         if (acceptWord("NOT")) {
             Condition negation;
             negation.kind = Condition::Kind::Not;

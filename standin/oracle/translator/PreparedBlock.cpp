@@ -307,21 +307,20 @@ struct PreparedBlock::Impl {
             const auto value = evaluate(condition.operands[0]);
             return value ? std::optional<bool>(!*value) : std::nullopt;
         }
-        case Kind::And: {
-            const auto left = evaluate(condition.operands[0]);
-            const auto right = evaluate(condition.operands[1]);
-            if (left == false || right == false) {
-                return false;
-            }
-            return left && right ? std::optional<bool>(true) : std::nullopt;
-        }
+        case Kind::And:
         case Kind::Or: {
-            const auto left = evaluate(condition.operands[0]);
-            const auto right = evaluate(condition.operands[1]);
-            if (left == true || right == true) {
-                return true;
+            // Three-valued: one operand equal to the chain's absorbing value decides it (FALSE
+            // for AND, TRUE for OR); otherwise any unknown operand makes it unknown.
+            const bool absorbing = condition.kind == Kind::Or;
+            bool unknown = false;
+            for (const translator::Condition& operand : condition.operands) {
+                const auto value = evaluate(operand);
+                if (value == absorbing) {
+                    return absorbing;
+                }
+                unknown = unknown || !value;
             }
-            return left && right ? std::optional<bool>(false) : std::nullopt;
+            return unknown ? std::nullopt : std::optional<bool>(!absorbing);
         }
         }
         return std::nullopt;

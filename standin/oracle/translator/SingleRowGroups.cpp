@@ -10,8 +10,9 @@ namespace oracle::translator {
 
 void splitConjuncts(const Expr& expr, std::vector<const Expr*>& conjuncts) {
     if (expr.kind == ExprKind::Binary && expr.text == "AND") {
-        splitConjuncts(*expr.args[0], conjuncts);
-        splitConjuncts(*expr.args[1], conjuncts);
+        for (const ExprPtr& operand : expr.args) {
+            splitConjuncts(*operand, conjuncts);
+        }
     } else {
         conjuncts.push_back(&expr);
     }
@@ -71,6 +72,101 @@ bool marksOuter(const Expr& expr, const Binding* binding, const Scope& scope) {
     }
     return std::any_of(expr.args.begin(), expr.args.end(),
                        [&](const ExprPtr& arg) { return marksOuter(*arg, binding, scope); });
+}
+
+bool isAggregate(const Expr& expr) {
+    if (expr.kind != ExprKind::Call || expr.parts.size() != 1 || expr.over) {
+        return false;
+    }
+    const auto info = builtinFunction(expr.parts[0].name);
+    return info && info->kind == FunctionKind::Aggregate;
+}
+
+// Whether the expression (not its sub-queries) names a column of a table of this level: a
+// qualifier of this level, or a column the catalog knows in one of its tables.
+bool namesColumnOf(const Expr& expr, const Scope& scope, const Catalog& catalog) {
+    if (expr.kind == ExprKind::Name) {
+        const auto& parts = expr.parts;
+        if (parts.size() == 2 && findInLevel(scope, parts[0]) != nullptr) {
+            return true;
+        }
+        for (const Binding& binding : scope.bindings) {
+            const std::string schema = binding.schema ? binding.schema->name : "";
+            if ((parts.size() == 3 && binding.schema && sameName(*binding.schema, parts[0]) &&
+                 sameName(binding.table, parts[1])) ||
+                (parts.size() == 1 && !binding.table.name.empty() &&
+                 catalog.columnKind(schema, binding.table.name, parts[0].name) !=
+                     ColumnKind::Unknown)) {
+                return true;
+            }
+        }
+    }
+    return std::any_of(expr.args.begin(), expr.args.end(),
+                       [&](const ExprPtr& arg) { return namesColumnOf(*arg, scope, catalog); });
+}
+
+bool mayAggregateOutside(const Query& query, const Scope* parent, const Catalog& catalog);
+
+// Whether an aggregate in the expression, or in a sub-query of it, may be one that SQLite computes
+// at an outer level: SQLite gives an aggregate to the innermost level whose columns its argument
+// names, and one whose argument names none of its own level's goes outwards (the emitter writes
+// those of only outer columns over a derived table of their level, still a doubt here).
+bool mayAggregateOutside(const Expr& expr, const Scope& scope, const Catalog& catalog) {
+    if (isAggregate(expr) && !expr.starArg &&
+        std::none_of(expr.args.begin(), expr.args.end(),
+                     [&](const ExprPtr& arg) { return namesColumnOf(*arg, scope, catalog); })) {
+        return true;
+    }
+    return (expr.query && mayAggregateOutside(*expr.query, &scope, catalog)) ||
+           std::any_of(expr.args.begin(), expr.args.end(), [&](const ExprPtr& arg) {
+               return mayAggregateOutside(*arg, scope, catalog);
+           });
+}
+
+bool mayAggregateOutside(const Query& query, const Scope* parent, const Catalog& catalog) {
+    if (std::any_of(query.arms.begin(), query.arms.end(), [&](const QueryPtr& arm) {
+            return mayAggregateOutside(*arm, parent, catalog);
+        })) {
+        return true;
+    }
+    if (!query.core) {
+        return false;
+    }
+    const SelectCore& core = *query.core;
+    const Scope scope = scopeOf(core, parent);
+    const auto outside = [&](const Expr* expr) {
+        return expr != nullptr && mayAggregateOutside(*expr, scope, catalog);
+    };
+    if (outside(core.where.get()) || outside(core.having.get()) ||
+        std::any_of(core.items.begin(), core.items.end(),
+                    [&](const SelectItem& item) { return outside(item.expr.get()); }) ||
+        std::any_of(core.groupBy.begin(), core.groupBy.end(),
+                    [&](const ExprPtr& term) { return outside(term.get()); }) ||
+        std::any_of(query.orderBy.begin(), query.orderBy.end(),
+                    [&](const OrderItem& item) { return outside(item.expr.get()); })) {
+        return true;
+    }
+    for (const FromItem& item : core.from) {
+        if (item.table.subquery && mayAggregateOutside(*item.table.subquery, parent, catalog)) {
+            return true;
+        }
+        for (const JoinClause& join : item.joins) {
+            if ((join.table.subquery &&
+                 mayAggregateOutside(*join.table.subquery, parent, catalog)) ||
+                outside(join.on.get())) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A sub-query of the expression whose aggregate SQLite may compute at an outer level.
+bool subqueryMayAggregateOutside(const Expr& expr, const Scope& scope, const Catalog& catalog) {
+    return (expr.query && mayAggregateOutside(*expr.query, &scope, catalog)) ||
+           std::any_of(expr.args.begin(), expr.args.end(), [&](const ExprPtr& arg) {
+               return subqueryMayAggregateOutside(*arg, scope, catalog);
+           });
 }
 
 } // namespace
@@ -150,9 +246,22 @@ bool groupsHoldOneRow(const SelectCore& core, const std::vector<OrderItem>& orde
         }
     }
     for (const OrderItem& item : orderBy) {
-        if (!aggregatesHaveOneRowForm(*item.expr)) {
+        if (!aggregatesHaveOneRowForm(*item.expr) ||
+            subqueryMayAggregateOutside(*item.expr, scope, catalog)) {
             return false;
         }
+    }
+    // A sub-query's aggregate that SQLite may compute at this level would make it one group of
+    // all its rows without GROUP BY.
+    const auto outside = [&](const Expr* expr) {
+        return expr != nullptr && subqueryMayAggregateOutside(*expr, scope, catalog);
+    };
+    if (outside(core.where.get()) ||
+        std::any_of(core.groupBy.begin(), core.groupBy.end(),
+                    [&](const ExprPtr& term) { return outside(term.get()); }) ||
+        std::any_of(core.items.begin(), core.items.end(),
+                    [&](const SelectItem& item) { return outside(item.expr.get()); })) {
+        return false;
     }
     const FixedTables fixed = fixedTables(core, scope, catalog);
     return !fixed.tables.empty() &&

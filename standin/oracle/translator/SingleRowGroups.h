@@ -19,8 +19,9 @@ bool hasOneRowForm(std::string_view aggregate);
 
 // True when every group of core's GROUP BY holds one row of its FROM and every aggregate of its
 // select list and of orderBy has a one-row form (SUM, COUNT, MIN, MAX without OVER). False when
-// the core has no GROUP BY, has HAVING, joins with ANSI syntax, reads a sub-query in FROM, or
-// any table is not tied by its key.
+// the core has no GROUP BY, has HAVING, joins with ANSI syntax, reads a sub-query in FROM, holds
+// a sub-query with an aggregate that names no column of its own level (SQLite may compute it at
+// this level), or any table is not tied by its key.
 bool groupsHoldOneRow(const SelectCore& core, const std::vector<OrderItem>& orderBy,
                       const Scope& scope, const Catalog& catalog);
 

@@ -1,56 +1,16 @@
 // korva-sql run as a separate process against a fresh demo database.
-#include "TestSupport.h"
+#include "KorvaSqlShell.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
+#include <filesystem>
 
 namespace {
 
-struct Outcome {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
+using korva::test::Outcome;
+using korva::test::quote;
 
-std::string quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class KorvaSql : public ::testing::Test {
-protected:
-    korva::test::TempDir dir;
-    std::string db = korva::test::freshDatabase(dir);
-
-    // Runs korva-sql with the arguments; the statement goes through standard input when given.
-    Outcome run(const std::string& arguments, const std::string* input = nullptr) {
-        std::string command = std::string(KORVA_SQL_BINARY) + " " + arguments;
-        if (input) {
-            std::ofstream(dir.file("stdin.sql")) << *input;
-            command += " < " + quote(dir.file("stdin.sql"));
-        } else {
-            command += " < /dev/null";
-        }
-        command += " > " + quote(dir.file("out.txt")) + " 2> " + quote(dir.file("err.txt"));
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir.file("out.txt")),
-                slurp(dir.file("err.txt"))};
-    }
-    Outcome sql(const std::string& statement) { return run(quote(db), &statement); }
-};
+class KorvaSql : public ::testing::Test, protected korva::test::KorvaSqlShell {};
 
 TEST_F(KorvaSql, PrintsHeaderAndTabSeparatedRowsWithOracleValues) {
     struct Case {
@@ -130,19 +90,30 @@ TEST_F(KorvaSql, ErrorsGoToStandardErrorWithExitCodeOne) {
     }
 }
 
-// Statements nested deeper than the translator allows give Oracle's error, not a crash.
+// Statements nested deeper than the translator allows give Oracle's error, not a crash; a long
+// chain of one operator is no nesting and runs.
 TEST_F(KorvaSql, DeepStatementsAreRefusedWithoutACrash) {
     std::string parentheses =
         "SELECT " + std::string(100000, '(') + "1" + std::string(100000, ')') + " X FROM DUAL";
-    std::string ors = "SELECT 1 X FROM DUAL WHERE 1=1";
-    for (int i = 1; i < 50000; ++i)
-        ors += " OR 1=1";
-    for (const std::string* statement : {&parentheses, &ors}) {
+    std::string functions = "SELECT ";
+    for (int i = 0; i < 1000; ++i)
+        functions += "NVL(";
+    functions += "1";
+    for (int i = 0; i < 1000; ++i)
+        functions += ", 0)";
+    functions += " X FROM DUAL";
+    for (const std::string* statement : {&parentheses, &functions}) {
         const Outcome outcome = sql(*statement);
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_EQ(outcome.out, "");
         EXPECT_NE(outcome.err.find("PLS-00123"), std::string::npos) << outcome.err;
     }
+    std::string ors = "SELECT 1 X FROM DUAL WHERE 1=0";
+    for (int i = 1; i < 50000; ++i)
+        ors += " OR 1=" + std::to_string(i % 2);
+    const Outcome outcome = sql(ors);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "X\n1\n");
 }
 
 TEST_F(KorvaSql, InitCreatesTheDemoDatabaseAndRefusesAnExistingOne) {

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Translator, Refusals, ::testing::ValuesIn(kRefusals),
                          });
 
 // Nesting is limited, so no statement can exhaust the stack of the process that translates it;
-// statements as nested as the library's own pass.
+// statements as nested as the library's own pass, and so do chains of any length.
 TEST(DepthLimit, DeepNestingIsRefusedAndModerateNestingTranslates) {
     TranslatorDatabase db;
     const auto nested = [](const std::string& open, const std::string& inner,
@@ -106,14 +106,11 @@ TEST(DepthLimit, DeepNestingIsRefusedAndModerateNestingTranslates) {
         std::string sql;
     } deep[] = {
         {"parentheses", "SELECT " + nested("(", "1", ")", 100000) + " X FROM DUAL"},
-        {"or chain", "SELECT 1 X FROM DUAL WHERE " + chain("1=1", " OR 1=1", 50000)},
+        // More operands than the calls that fold them can nest.
         {"concatenation", "SELECT " + chain("'a'", " || 'a'", 5000) + " X FROM DUAL"},
         {"unary minus", "SELECT " + chain("- ", "- ", 5000) + "1 X FROM DUAL"},
         {"nested functions", "SELECT " + nested("NVL(", "1", ", 0)", 5000) + " X FROM DUAL"},
         {"subqueries", "SELECT " + nested("(SELECT ", "1", " FROM DUAL)", 3000) + " X FROM DUAL"},
-        {"block conditions", "BEGIN UPDATE KORVA.TESTE_ITEM SET NOME = 'x'; IF " +
-                                 chain("SQL%FOUND", " OR SQL%FOUND", 50000) +
-                                 " THEN NULL; END IF; END;"},
         {"nested ifs",
          "BEGIN " + nested("IF SQL%FOUND THEN ", "NULL;", " END IF;", 3000) + " END;"},
     };
@@ -129,6 +126,11 @@ TEST(DepthLimit, DeepNestingIsRefusedAndModerateNestingTranslates) {
     EXPECT_NO_THROW(db.translate("SELECT " + nested("(", "1", ")", 50) + " X FROM DUAL"));
     EXPECT_NO_THROW(db.translate("SELECT 1 X FROM DUAL WHERE " + chain("1=1", " OR 1=1", 100)));
     EXPECT_NO_THROW(db.translate("SELECT " + chain("'a'", " || 'a'", 100) + " X FROM DUAL"));
+    // A chain of one precedence is one level however long.
+    EXPECT_NO_THROW(db.translate("SELECT 1 X FROM DUAL WHERE " + chain("1=1", " OR 1=1", 50000)));
+    EXPECT_NO_THROW(db.translate("BEGIN UPDATE KORVA.TESTE_ITEM SET NOME = 'x'; IF " +
+                                 chain("SQL%FOUND", " OR SQL%FOUND", 50000) +
+                                 " THEN NULL; END IF; END;"));
 }
 
 } // namespace
