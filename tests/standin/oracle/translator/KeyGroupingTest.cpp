@@ -219,5 +219,50 @@ TEST_F(KeyGrouping, ASubQueryGroupsOnItsOwn) {
     EXPECT_EQ(rowsOf(translation.sql), rowsOf(db.translate(grouped(statement)).sql));
 }
 
+// An aggregate in a sub-query whose argument names only outer columns is the sub-query's own in
+// Oracle: one value per outer row. SQLite would give it to the outer query (one row for all, or
+// for all of a group); the translation computes it in the sub-query, and the outer grouping by a
+// key keeps its GROUP BY. The statement without GROUP BY, with it and kept grouped (HAVING 1 = 1)
+// give the same rows.
+TEST_F(KeyGrouping, AnAggregateOfOuterColumnsIsComputedInItsSubQuery) {
+    struct Case {
+        const char* select; // before GROUP BY
+        const char* key;    // the outer level's key
+        Rows rows;
+    } const cases[] = {
+        {"SELECT C.ID, (SELECT MAX(C.ID) FROM DUAL) M FROM KORVA_VEN.CLI C",
+         "C.ID",
+         {{"10", "10"}, {"20", "20"}}},
+        // Over the sub-query's rows: COUNT of a value that is NULL for some orders, SUM of the
+        // outer value once per item, an expression of outer columns; no item: 0 and NULL.
+        {"SELECT P.ID, (SELECT COUNT(P.NOTA) FROM KORVA_VEN.ITEM I WHERE I.PED = P.ID) N, "
+         "(SELECT SUM(P.CLIENTE) FROM KORVA_VEN.ITEM I WHERE I.PED = P.ID) S, "
+         "(SELECT MIN(P.CLIENTE + P.ID) FROM KORVA_VEN.ITEM I WHERE I.PED = P.ID) E "
+         "FROM KORVA_VEN.PED P",
+         "P.ID",
+         {{"1", "3", "30", "11"},
+          {"2", "0", "20", "12"},
+          {"3", "1", "20", "23"},
+          {"4", "0", "<null>", "<null>"},
+          {"5", "0", "<null>", "<null>"}}},
+        // In a condition of the outer level, and DISTINCT.
+        {"SELECT P.ID, P.CLIENTE FROM KORVA_VEN.PED P "
+         "WHERE (SELECT COUNT(DISTINCT P.CLIENTE) FROM KORVA_VEN.ITEM I WHERE I.PED = P.ID) = 1",
+         "P.ID, P.CLIENTE",
+         {{"1", "10"}, {"2", "10"}, {"3", "20"}}},
+    };
+    for (const Case& c : cases) {
+        const std::string plain = std::string(c.select) + " ORDER BY 1";
+        const std::string byKey = std::string(c.select) + " GROUP BY " + c.key + " ORDER BY 1";
+        SCOPED_TRACE(byKey);
+        EXPECT_EQ(db.run(plain).rows, c.rows) << db.translate(plain).sql;
+        const Translation translation = db.translate(byKey);
+        EXPECT_NE(translation.sql.find(" GROUP BY "), std::string::npos) << translation.sql;
+        EXPECT_EQ(db.run(byKey).rows, c.rows) << translation.sql;
+        EXPECT_EQ(rowsOf(translation.sql), rowsOf(db.translate(grouped(byKey)).sql));
+        EXPECT_EQ(rowsOf(db.translate(plain).sql), rowsOf(translation.sql));
+    }
+}
+
 } // namespace
 } // namespace oracle::testing
