@@ -140,12 +140,38 @@ Link apply(char op, const Operand& a, const Operand& b) {
     }
 }
 
+Number arithmetic(char op, const Number& a, const Number& b) {
+    switch (op) {
+    case '+':
+        return add(a, b);
+    case '-':
+        return subtract(a, b);
+    case '*':
+        return multiply(a, b);
+    default:
+        return divide(a, b);
+    }
+}
+
 // Folds operands [0, count) with the operator of link i at letters[i - 1] (letters of one
 // character each, or one letter for every link).
 SqlValue fold(Call& c, std::size_t count, std::string_view letters) {
     const auto letter = [&](std::size_t i) {
         return letters.size() == 1 ? letters[0] : letters[i - 1];
     };
+    // The usual case, numbers only (no NULL, text or date) and no ||: on the numbers alone.
+    bool numbers = letters.find('|') == letters.npos;
+    for (std::size_t i = 0; numbers && i < count; ++i)
+        numbers = c[i].isNumeric();
+    if (numbers) {
+        Number value = arithmetic(letter(1), numberOf(c[0], c.session), numberOf(c[1], c.session));
+        for (std::size_t i = 2; i < count; ++i) {
+            // The value read back from SQLite, as by the next nested call.
+            const Number before = value.isInteger ? value : Number::of(value.real);
+            value = arithmetic(letter(i), before, numberOf(c[i], c.session));
+        }
+        return c.numberResult(value);
+    }
     Link value = apply(letter(1), Operand(c[0], c.session), Operand(c[1], c.session));
     for (std::size_t i = 2; i < count; ++i)
         value = apply(letter(i), Operand(value, c.session), Operand(c[i], c.session));
