@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -164,6 +167,22 @@ TEST_P(LongExpressions, RunWithOraclesAnswerOrAreRefusedNamingTheConstruct) {
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err.rfind("PLS-00123: comando grande demais", 0), 0u) << outcome.err;
         EXPECT_NE(outcome.err.find(statement.refusal), std::string::npos) << outcome.err;
+    }
+}
+
+// The translator's fuzz target is seeded with these statements too, each in a file named after
+// its row. KORVA_WRITE_FUZZ_CORPUS=1 writes the missing or changed ones.
+TEST(LongExpressionSeeds, EveryStatementIsASeedOfTheTranslatorFuzzTarget) {
+    const std::filesystem::path folder = KORVA_FUZZ_CORPUS;
+    const bool write = std::getenv("KORVA_WRITE_FUZZ_CORPUS") != nullptr;
+    for (const Statement& statement : statements()) {
+        const std::filesystem::path file = folder / ("LongExpressions_" + statement.name + ".sql");
+        if (korva::test::slurp(file.string()) == statement.sql)
+            continue;
+        if (write)
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << statement.sql;
+        else
+            ADD_FAILURE() << "seed missing or outdated: " << file;
     }
 }
 
