@@ -108,9 +108,10 @@ TEST_P(ConclusaoImportacaoTest, AFailureAfterTheCommitIsSaidAsSuch) {
     const double resultado = importa();
     ASSERT_GT(resultado, 0);
     const std::string id = std::to_string(static_cast<long long>(resultado));
-    EXPECT_EQ(rawValue("SELECT COUNT(*) FROM KORVA_VEN.ROMANEIO R JOIN KORVA_VEN.PEDIDO P ON "
-                       "P.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO WHERE "
-                       "R.ID_RETORNO_ROTEIRIZADOR = " +
+    // The return's three orders are on their loads.
+    EXPECT_EQ(rawValue("SELECT COUNT(*) FROM KORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO RP JOIN "
+                       "KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = RP.SEQUENCIAL_PEDIDO WHERE "
+                       "P.SEQUENCIAL_ROMANEIO IS NOT NULL AND RP.ID_RETORNO_ROTEIRIZADOR = " +
                        id),
               "3");
     ASSERT_EQ(dialogos->log.size(), 1u);

@@ -68,14 +68,20 @@ void MonitoramentoFixture::reescreveRespostas(int idApi, const std::string& padr
             int status = resultado ? resultado->status : 502;
             std::string corpo = resultado ? resultado->body : std::string();
             const std::string chamada = request.method + " " + request.path;
-            const std::lock_guard<std::mutex> lock(mutexProxy_);
-            for (auto& regra : regras_) {
-                if (std::regex_match(chamada, std::regex(regra.padrao))) {
-                    ++regra.vezes;
-                    regra.reescrita(status, corpo);
-                    break;
+            Reescrita reescrita;
+            {
+                // Not held while the rewrite runs: a stalling one holds up no other request.
+                const std::lock_guard<std::mutex> lock(mutexProxy_);
+                for (auto& regra : regras_) {
+                    if (std::regex_match(chamada, std::regex(regra.padrao))) {
+                        ++regra.vezes;
+                        reescrita = regra.reescrita;
+                        break;
+                    }
                 }
             }
+            if (reescrita)
+                reescrita(status, corpo);
             response.status = status;
             response.set_content(corpo, "application/json");
         };

@@ -28,7 +28,7 @@ struct IdRuim {
 const IdRuim kIdsRuins[] = {
     {"null", Json(nullptr)},
     {"missing", std::nullopt},
-    {"object", Json{{"id", 7}}},
+    {"object", Json{{"codigo", "x"}}},
     {"negative", Json(-5)},
     {"1e308", Json(1e308)},
     {"40 digits", Json::parse(std::string(40, '9'))},
@@ -145,9 +145,10 @@ TEST_F(RespostasHostisTest, TrafegusCodesThatCannotBeKeptFailTheCall) {
     const Passo* ativo = nullptr;
     std::optional<Json> valor;
     for (const auto& passo : passos) {
+        // The code alone: the lookup takes the first "codigo" anywhere in the answer.
         reescreveRespostas(kApiTrafegus, passo.chamada, [&, p = &passo](int&, std::string& corpo) {
             if (ativo == p)
-                defineMembro(corpo, p->membro, valor);
+                corpo = Json{{p->membro, *valor}}.dump();
         });
     }
     for (const auto& passo : passos) {
