@@ -1,10 +1,12 @@
 #include "registry_lookups/ConsultaClienteSefaz.h"
 
 #include "DateTime.h"
+#include "dialogs/Dialogs.h"
 
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 namespace korva::registry {
 
@@ -34,6 +36,14 @@ std::string textoNumero(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.0f", value);
     return buffer;
+}
+
+// The one line of a run whose manager could not be reached.
+std::string avisoSemResposta(double pedido, const std::string& erro) {
+    return "Atenção! O gerenciador de documentos fiscais não respondeu na consulta do pedido " +
+           textoNumero(pedido) + " (" + erro +
+           "). Os pedidos seguintes não foram consultados na SEFAZ (salvo clientes consultados há "
+           "menos de um dia) e ficaram como ISENTO.";
 }
 
 // Puts the query back on the row it was on.
@@ -96,6 +106,8 @@ void ConsultaClienteSefaz::consultarDadosSefaz(db::Query& pedidos, ProgressSink&
     if (!pedidos.active() || pedidos.recordCount() == 0)
         return;
     RestauraPosicao posicao(pedidos);
+    const TF_SEFAZ::Rodada rodada(sefaz_);
+    std::optional<double> pedidoSemResposta; // where the manager first did not answer
     const int selecionado = pedidos.fieldByName("SELECIONADO").index();
     progress.setMaximum(pedidos.recordCount());
     progress.setPosition(0);
@@ -128,6 +140,8 @@ void ConsultaClienteSefaz::consultarDadosSefaz(db::Query& pedidos, ProgressSink&
             } else {
                 const std::string cgc = pedidos.fieldByName("CGC").asString();
                 const int situacao = sefaz_.ConsultaCNPJ(cgc, pedidos.fieldByName("UF").asString());
+                if (!pedidoSemResposta && !sefaz_.semResposta().empty())
+                    pedidoSemResposta = pedido;
                 progress.processEvents();
                 gravaOcorrencia(codigoCliente, cgc, sefaz_.XMLCadastro.XML);
                 if (situacao == kCadastroNaoHabilitado) {
@@ -153,6 +167,9 @@ void ConsultaClienteSefaz::consultarDadosSefaz(db::Query& pedidos, ProgressSink&
         if (aoResultado)
             aoResultado(resultado);
     }
+    if (pedidoSemResposta)
+        dialogs().message(MessageKind::Warning,
+                          avisoSemResposta(*pedidoSemResposta, sefaz_.semResposta()));
 }
 
 void ConsultaClienteSefaz::gravaOcorrencia(double codigoCliente, const std::string& cgc,

@@ -19,6 +19,10 @@
 // statement is committed by itself; the block record is written before the order's status, so
 // an order is only left unticked once it is blocked in the database.
 //
+// The check is one run of the registry query (TF_SEFAZ::Rodada): after the manager's first
+// time-out or refused connection the later orders get the same "could not ask" answer (ISENTO,
+// an occurrence without answer) at once, and the check ends with one warning that says so.
+//
 // Reads the pending list's columns CONSULTA_SEFAZ, SELECIONADO, SEQUENCIAL_PEDIDO, CGC, UF,
 // TIPO_PESSOA, CODIGO_CLIENTE and REPRESENTANTE; the query's current row is not moved.
 #include "ProgressSink.h"

@@ -52,6 +52,10 @@ std::string mensagemDe(const std::exception& error) {
     return text.empty() ? std::string("Erro na consulta ao cadastro") : text;
 }
 
+// The reason of a query not sent in a run whose manager could not be reached.
+const std::string kNaoConsultado =
+    "Consulta não enviada: o gerenciador de documentos fiscais não respondeu nesta verificação. ";
+
 // The manager answered, but not with the registry's answer.
 class RespostaInvalida : public korva::Error {
 public:
@@ -158,6 +162,9 @@ std::string TF_SEFAZ::requisicao(const std::string& cnpj, const std::string& uf)
     if (!semPorta)
         host += ":" + std::to_string(numeroPorta);
 
+    if (emRodada_ && !semResposta_.empty())
+        throw korva::Error(kNaoConsultado + semResposta_);
+
     http::Request request;
     request.path = host + kCaminhoConsulta;
     request.query = {{"grupo", grupo}, {"cnpj", empresa}, {"CNPJConsCad", cnpj}, {"UF", uf}};
@@ -166,6 +173,12 @@ std::string TF_SEFAZ::requisicao(const std::string& cnpj, const std::string& uf)
     http::Response response;
     try {
         response = http_.send(request);
+    } catch (const http::HttpError& erro) {
+        http_.clearAuthentication();
+        if (emRodada_ && (erro.kind() == http::HttpError::Kind::Timeout ||
+                          erro.kind() == http::HttpError::Kind::Connection))
+            semResposta_ = erro.what();
+        throw;
     } catch (...) {
         http_.clearAuthentication();
         throw;

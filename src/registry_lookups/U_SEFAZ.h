@@ -49,6 +49,30 @@ public:
         return korva::registry::FindString(part, text);
     }
 
+    // A run of queries (the check of one export's orders), for as long as the object lives: once
+    // the manager could not be reached (a time-out or a refused connection), the later queries of
+    // the run make no request. They are still answered from the cache, and otherwise fail at once
+    // as that first one did (result -1, its reason in MotivoRetorno), so that an absent manager
+    // costs one wait per run instead of one per order. Outside a run every query asks.
+    class Rodada {
+    public:
+        explicit Rodada(TF_SEFAZ& sefaz) : sefaz_(sefaz) {
+            sefaz_.emRodada_ = true;
+            sefaz_.semResposta_.clear();
+        }
+        ~Rodada() {
+            sefaz_.emRodada_ = false;
+            sefaz_.semResposta_.clear();
+        }
+        Rodada(const Rodada&) = delete;
+        Rodada& operator=(const Rodada&) = delete;
+
+    private:
+        TF_SEFAZ& sefaz_;
+    };
+    // Why the manager could not be reached in the current run; empty while it answers.
+    const std::string& semResposta() const { return semResposta_; }
+
     // The read time-out of the manager's request (12 s).
     void setTempoLeitura(std::chrono::milliseconds timeout) { http_.setTimeout(timeout); }
     // Certificate authorities (PEM) trusted for an https manager besides the system's.
@@ -69,6 +93,8 @@ private:
     db::Query qryCidade_;
     db::Query qryInscricao_;
     http::HttpClient http_;
+    bool emRodada_ = false;
+    std::string semResposta_;
 };
 
 } // namespace korva::registry

@@ -132,6 +132,10 @@ const std::vector<std::string> kColunasVinculo = {
     "SEQUENCIAL_ROMANEIO", "USUARIO_INCLUSAO_ROMANEIO", "DATA_INCLUSAO_ROMANEIO"};
 
 const std::string kMensagemErro = "Não foi possível importar o arquivo. Ocorreu o seguinte erro: ";
+const std::string kFalhaGravarArquivo =
+    "não foi possível guardar o arquivo no retorno (\"Visualizar Arquivo de Retorno\" não o "
+    "mostrará): ";
+const std::string kFalhaAjustarOrdem = "não foi possível ajustar a ordem dos pedidos nas cargas: ";
 
 bool temLinha(db::Query& query) {
     query.open();
@@ -448,17 +452,41 @@ double ImportadorRotas::importaArquivo(const std::string& caminho, int codigo_em
         if (vPrevia)
             return idRetorno;
 
-        db::Query arquivo(database_, kGravaArquivo);
-        arquivo.setBlob("ARQUIVO", Blob(conteudo.begin(), conteudo.end()));
-        arquivo.setFloat("ID_RETORNO_ROTEIRIZADOR", idRetorno);
-        arquivo.execSql();
-        AjustaOrdemPedidos();
-        dialogs().message(MessageKind::Information, kMensagemSucesso);
+        concluiImportacao(idRetorno, conteudo);
         return idRetorno;
     } catch (const std::exception& erro) {
         // The transaction is rolled back and the decimal separator restored by now.
         return falhaImportacao(erro);
     }
+}
+
+void ImportadorRotas::concluiImportacao(double idRetorno, const std::string& conteudo) {
+    // The loads are committed: a failure from here on is said as what it is, never as a failed
+    // import (the return exists, and the same file would be refused as imported already).
+    std::vector<std::string> falhas;
+    try {
+        db::Query arquivo(database_, kGravaArquivo);
+        arquivo.setBlob("ARQUIVO", Blob(conteudo.begin(), conteudo.end()));
+        arquivo.setFloat("ID_RETORNO_ROTEIRIZADOR", idRetorno);
+        arquivo.execSql();
+    } catch (const std::exception& erro) {
+        falhas.push_back(kFalhaGravarArquivo + erro.what());
+    }
+    try {
+        AjustaOrdemPedidos();
+    } catch (const std::exception& erro) {
+        falhas.push_back(kFalhaAjustarOrdem + erro.what());
+    }
+    if (falhas.empty()) {
+        dialogs().message(MessageKind::Information, kMensagemSucesso);
+        return;
+    }
+    std::string texto = "Arquivo importado: o retorno " + floatToStr(idRetorno) +
+                        " e as suas cargas foram gravados. Depois da importação, porém:";
+    for (const auto& falha : falhas)
+        texto += "\n- " + falha;
+    texto += "\nNão importe o arquivo de novo.";
+    dialogs().message(MessageKind::Warning, texto);
 }
 
 std::string ImportadorRotas::leFretePadrao() {

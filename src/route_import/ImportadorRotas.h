@@ -126,6 +126,10 @@ protected:
     // return row, leLinhas, commit or rollback, stored file, loading-order adjustment, closing
     // message). Any exception becomes the error message and -1.
     double importaArquivo(const std::string& caminho, int codigo_empresa);
+    // After the run's commit: stores the file in the return row and adjusts the loading order,
+    // each in automatic commit, then the closing message. A failure of either is said with what
+    // was committed (a warning instead of the success message); the result stays the return's.
+    void concluiImportacao(double idRetorno, const std::string& conteudo);
 
     // FRETE_PADRAO of the company's sales parameters as text (empty when Null or missing).
     std::string leFretePadrao();

@@ -108,7 +108,9 @@ bool ClienteMonitoramento::Autenticacao(const std::string& recurso, int idApi) {
     const TokenIntegracao cache = consultaToken(database_, idApi, recurso);
     segredos_.adiciona(cache.token);
     bool autenticado = true;
-    if (cache.valido(DateTime::now()))
+    // A cached token that could not go into a header (stored before tokens were checked) is
+    // never sent: a new one is asked for.
+    if (cache.valido(DateTime::now()) && tokenAceitavel(cache.token))
         estado_.accessToken = cache.token;
     else
         autenticado = requisitaToken(*encontrado, idApi);
@@ -146,8 +148,17 @@ bool ClienteMonitoramento::requisitaToken(const RecursoIntegracao& recurso, int 
         resposta = answer.body.empty() ? "HTTP " + std::to_string(status) : answer.body;
         if (answer.ok()) {
             const auto json = nlohmann::ordered_json::parse(answer.body, nullptr, false);
-            if (json.is_object() && json.contains(membro) && json[membro].is_string() &&
-                !json[membro].get<std::string>().empty()) {
+            const bool temToken = json.is_object() && json.contains(membro) &&
+                                  json[membro].is_string() &&
+                                  !json[membro].get<std::string>().empty();
+            if (temToken && !tokenAceitavel(json[membro].get<std::string>())) {
+                // Never stored nor sent: a CR or LF in it would add headers to every later call.
+                segredos_.adiciona(json[membro].get<std::string>());
+                resposta = "Token recusado: \"" + membro +
+                           "\" tem caracteres que não podem ir num cabeçalho HTTP ou mais de " +
+                           std::to_string(kTamanhoToken) + " caracteres. " +
+                           segredos_.mascarar(answer.body);
+            } else if (temToken) {
                 const std::string token = json[membro].get<std::string>();
                 segredos_.adiciona(token);
                 gravaToken(database_, idApi, token);
@@ -239,6 +250,17 @@ bool ClienteMonitoramento::falha(const FalhaChamada& falha, int status, const st
 
 void ClienteMonitoramento::gravaLog(const LinhaLogIntegracao& linha) {
     GravaLogIntegracao(database_, linha, segredos_);
+}
+
+std::optional<std::string> ClienteMonitoramento::idObrigatorio(const FalhaChamada& falhaChamada,
+                                                               const RespostaServico& resposta,
+                                                               std::string_view chave) {
+    const IdResposta id = idDaResposta(resposta.corpo, chave);
+    if (id.valido())
+        return id.id;
+    falha(falhaChamada, 999, resposta.envio,
+          textoIdRecusado(chave, id, segredos_.mascarar(resposta.corpo)));
+    return std::nullopt;
 }
 
 std::optional<RespostaServico> ClienteMonitoramento::executaRavex(const ChamadaServico& chamada,

@@ -27,6 +27,7 @@
 // record, a message or the integration log is masked (Segredos); the passwords of the registry,
 // the Pathfind uuid and each token are remembered as soon as they are read or received.
 #include "JsonMonitoramento.h"
+#include "LeituraResposta.h"
 #include "LogProgresso.h"
 #include "RegistroIntegracao.h"
 #include "Segredos.h"
@@ -39,6 +40,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace korva::trip_monitoring {
 
@@ -155,6 +157,12 @@ public:
     // A Ravex call judged by its answer (status 200 and "success" true): the answer, or nullopt
     // once the failure is recorded (an aborting failure throws).
     std::optional<RespostaServico> executaRavex(const ChamadaServico& chamada, int idApi);
+    // The id an accepted answer must carry under `chave` (the checked reader leId): the id, or,
+    // when it is absent or refused, the call's failure with status 999 and a text saying what is
+    // wrong with it (nullopt; a hard call aborts). Nothing is to be stored then.
+    std::optional<std::string> idObrigatorio(const FalhaChamada& falhaChamada,
+                                             const RespostaServico& resposta,
+                                             std::string_view chave);
 
     // An integration log row (texts masked).
     void gravaLog(const LinhaLogIntegracao& linha);

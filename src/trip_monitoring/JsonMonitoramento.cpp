@@ -43,25 +43,20 @@ bool mesmoNome(std::string_view nome, std::string_view chave) {
 // Found: the value; Fim: the lookup ends empty; Segue: not found here, go on.
 enum class Busca { Achou, Fim, Segue };
 
-Busca procura(const Json& objeto, std::string_view chave, std::string& resultado) {
+Busca procura(const Json& objeto, std::string_view chave, const Json*& achado) {
     for (const auto& [nome, valor] : objeto.items()) {
         if (valor.is_object()) {
-            const Busca busca = procura(valor, chave, resultado);
+            const Busca busca = procura(valor, chave, achado);
             if (busca != Busca::Segue)
                 return busca;
         } else if (valor.is_array()) {
             if (valor.empty() || !valor.front().is_object())
                 return Busca::Fim;
-            const Busca busca = procura(valor.front(), chave, resultado);
+            const Busca busca = procura(valor.front(), chave, achado);
             if (busca != Busca::Segue)
                 return busca;
         } else if (mesmoNome(nome, chave)) {
-            if (valor.is_string())
-                resultado = valor.get<std::string>();
-            else if (valor.is_null())
-                resultado.clear();
-            else
-                resultado = valor.dump();
+            achado = &valor;
             return Busca::Achou;
         }
     }
@@ -74,16 +69,32 @@ bool caractereDeNome(char c) {
 
 } // namespace
 
+const nlohmann::ordered_json* campoJson(const nlohmann::ordered_json& documento,
+                                        std::string_view key) {
+    if (!documento.is_object())
+        return nullptr;
+    const Json* achado = nullptr;
+    return procura(documento, key, achado) == Busca::Achou ? achado : nullptr;
+}
+
 std::string getCamposJsonString(std::string_view json, std::string_view key) {
     try {
         const Json documento = Json::parse(dobraAscii(json));
-        if (!documento.is_object())
+        const Json* valor = campoJson(documento, key);
+        if (!valor || valor->is_null())
             return {};
-        std::string resultado;
-        return procura(documento, key, resultado) == Busca::Achou ? resultado : std::string();
+        return valor->is_string() ? valor->get<std::string>() : valor->dump();
     } catch (const std::exception&) {
         return {};
     }
+}
+
+std::optional<nlohmann::ordered_json> valorCampoJson(std::string_view json, std::string_view key) {
+    const Json documento = Json::parse(json, nullptr, false);
+    if (documento.is_discarded())
+        return std::nullopt;
+    const Json* valor = campoJson(documento, key);
+    return valor ? std::optional<Json>(*valor) : std::nullopt;
 }
 
 bool jsonNaoObjeto(std::string_view texto) {

@@ -4,6 +4,9 @@
 #include "DateTime.h"
 #include "http/HttpClient.h"
 
+#include <nlohmann/json.hpp>
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +22,14 @@ namespace korva::trip_monitoring {
 // text: string content, number text, "true"/"false"; a null gives "". Objects and arrays are
 // never returned. Empty when the text is not a JSON object or nothing matches.
 std::string getCamposJsonString(std::string_view json, std::string_view key);
+
+// The scalar member the key lookup finds (same walk), as parsed: its JSON type kept, its text
+// as received (not folded to ASCII), so that a reader can check what it is before using it.
+// nullopt when the text is not JSON or the lookup finds nothing; a null member is a null value.
+std::optional<nlohmann::ordered_json> valorCampoJson(std::string_view json, std::string_view key);
+// The same walk over a parsed document: the scalar found, or nullptr.
+const nlohmann::ordered_json* campoJson(const nlohmann::ordered_json& documento,
+                                        std::string_view key);
 
 // Whether the text parses as JSON whose top level is not an object (such an answer fails a call).
 bool jsonNaoObjeto(std::string_view texto);

@@ -308,7 +308,10 @@ bool EnvioPedidos::enviarGrupoReferencia(int idApi) {
     auto resposta = c_.executaRavex(chamada, idApi);
     if (!resposta)
         return false;
-    gravaId(db_, kGravaGrupo, resposta->campo("data"), j_.vSequencialTipoCliente);
+    const auto id = c_.idObrigatorio(chamada.falha, *resposta, "data");
+    if (!id)
+        return false;
+    gravaId(db_, kGravaGrupo, *id, j_.vSequencialTipoCliente);
     c_.exibirLog("Tipo de Cliente enviado com sucesso...", CorLog::Verde);
     c_.gravaLog({"enviarGrupoReferencia", TipoLog::Inclusao,
                  "Confirmação de Envio do Grupo de Referência Concluído", resposta->corpo,
@@ -335,11 +338,14 @@ bool EnvioPedidos::ObterEstado(int idApi) {
         c_.exibirLog("Estado não encontrada", CorLog::Destaque);
         return true;
     }
-    const std::string id = resposta->campo("id");
+    const auto id = c_.idObrigatorio(chamada.falha, *resposta, "id");
+    if (!id)
+        return false;
     if (localEntrega())
-        gravaId(db_, kGravaUfLocal, id, qPedido_.fieldByName("sequencial_local_entrega").asFloat());
+        gravaId(db_, kGravaUfLocal, *id,
+                qPedido_.fieldByName("sequencial_local_entrega").asFloat());
     else
-        gravaId(db_, kGravaUfCliente, id, j_.vCodigoCliente);
+        gravaId(db_, kGravaUfCliente, *id, j_.vCodigoCliente);
     c_.exibirLog("Estado encontrado com sucesso...", CorLog::Verde);
     c_.gravaLog({"obterEstado", TipoLog::Inclusao, "ObterEstado", resposta->corpo, resposta->envio,
                  numero(j_.vSequencialPedido), resposta->status, idApi});
@@ -366,12 +372,14 @@ bool EnvioPedidos::ObterCidade(int idApi) {
         c_.exibirLog("Cidade não encontrada", CorLog::Destaque);
         return true;
     }
-    const std::string id = resposta->campo("id");
+    const auto id = c_.idObrigatorio(chamada.falha, *resposta, "id");
+    if (!id)
+        return false;
     if (localEntrega())
-        gravaId(db_, kGravaCidadeLocal, id,
+        gravaId(db_, kGravaCidadeLocal, *id,
                 qPedido_.fieldByName("sequencial_local_entrega").asFloat());
     else
-        gravaId(db_, kGravaCidadeCliente, id, j_.vCodigoCliente);
+        gravaId(db_, kGravaCidadeCliente, *id, j_.vCodigoCliente);
     c_.exibirLog("Cidade encontrado com sucesso...", CorLog::Verde);
     c_.gravaLog({"obterCidade", TipoLog::Inclusao, "ObterCidade", resposta->corpo, resposta->envio,
                  numero(j_.vSequencialPedido), resposta->status, idApi});
@@ -405,11 +413,13 @@ bool EnvioPedidos::enviarPontoReferencia(int idApi) {
     auto resposta = c_.executaRavex(chamada, idApi);
     if (!resposta)
         return false;
-    const std::string id = resposta->campo("data");
-    gravaId(db_, kGravaCliente, id, j_.vCodigoCliente);
+    const auto id = c_.idObrigatorio(chamada.falha, *resposta, "data");
+    if (!id)
+        return false;
+    gravaId(db_, kGravaCliente, *id, j_.vCodigoCliente);
     c_.exibirLog("Ponto de Referência enviado com sucesso...", CorLog::Verde);
     c_.gravaLog({"enviarPontoReferencia", TipoLog::Inclusao,
-                 "Envio de Ponto de Referência Concluído", resposta->corpo, resposta->envio, id,
+                 "Envio de Ponto de Referência Concluído", resposta->corpo, resposta->envio, *id,
                  resposta->status, idApi});
     return true;
 }
@@ -431,7 +441,10 @@ bool EnvioPedidos::enviarProdutos(int idApi) {
     auto resposta = c_.executaRavex(chamada, idApi);
     if (!resposta)
         return false;
-    gravaId(db_, kGravaProduto, resposta->campo("data"), j_.vSequencialProduto);
+    const auto id = c_.idObrigatorio(chamada.falha, *resposta, "data");
+    if (!id)
+        return false;
+    gravaId(db_, kGravaProduto, *id, j_.vSequencialProduto);
     c_.exibirLog("Produto: " + produto + " enviado com sucesso!", CorLog::Verde);
     c_.gravaLog({"enviarProdutos", TipoLog::Inclusao, "Envio de Produto Concluído", resposta->corpo,
                  resposta->envio, produto, resposta->status, idApi});
@@ -464,10 +477,12 @@ bool EnvioPedidos::enviarPedido(int idApi) {
     auto resposta = c_.executaRavex(chamada, idApi);
     if (!resposta)
         return false;
-    const std::string id = resposta->campo("data");
-    gravaId(db_, kGravaPedido, id, j_.vSequencialPedido);
+    const auto id = c_.idObrigatorio(chamada.falha, *resposta, "data");
+    if (!id)
+        return false;
+    gravaId(db_, kGravaPedido, *id, j_.vSequencialPedido);
     c_.gravaLog({"enviarPedido", TipoLog::Inclusao, "Confirmação de Envio do Pedido Concluído",
-                 resposta->corpo, resposta->envio, id, resposta->status, idApi});
+                 resposta->corpo, resposta->envio, *id, resposta->status, idApi});
     return true;
 }
 
@@ -487,7 +502,10 @@ bool EnvioPedidos::enviarItensPedido(int idApi) {
     auto resposta = c_.executaRavex(chamada, idApi);
     if (!resposta)
         return false;
-    gravaId(db_, kGravaItem, resposta->campo("data"), j_.vSequencialItemPedido);
+    const auto id = c_.idObrigatorio(chamada.falha, *resposta, "data");
+    if (!id)
+        return false;
+    gravaId(db_, kGravaItem, *id, j_.vSequencialItemPedido);
     c_.exibirLog("Itens do Pedido: " + item + " enviado com sucesso...", CorLog::Verde);
     c_.gravaLog({"enviarItensPedido", TipoLog::Inclusao,
                  "Confirmação de Envio de Itens do Pedido Concluído", resposta->corpo,

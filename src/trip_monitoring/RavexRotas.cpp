@@ -1,12 +1,14 @@
 #include "RavexRotas.h"
 
+#include "LeituraResposta.h"
 #include "MonitoramentoViagens.h"
 
-#include "FormatSettings.h"
 #include "RotinasBanco.h"
 #include "TextRoutines.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace korva::trip_monitoring::ravex {
 
@@ -81,14 +83,11 @@ DateTime inicioJanela(const std::string& ponteiro) {
     return DateTime::now().date();
 }
 
-// A number of the answer: JSON writes it with a decimal point whatever the workstation's
-// settings ("12500.5"); a text that is not a number is an error of the import.
-double numeroJson(const std::string& texto) {
-    FormatSettings ponto = formatSettings();
-    ponto.decimalSeparator = '.';
-    ponto.thousandSeparator = ',';
-    return strToFloat(texto, ponto);
-}
+// What the ERP's columns hold: SEQUENCIAL_PEDIDO NUMBER(10), ORDEM_CARREGAMENTO NUMBER(5),
+// KM_FINAL NUMBER(10,2) (the distance comes in metres).
+constexpr long long kMaiorPedido = 9'999'999'999LL;
+constexpr long long kMaiorOrdem = 99'999;
+constexpr double kMaiorDistanciaMetros = 99'999'999'990.0;
 
 class RetornoRavex {
 public:
@@ -98,6 +97,11 @@ public:
     void obterRotas(int idApi);
 
 private:
+    // One route as one unit: its return row, its load and its accepted orders in one
+    // transaction, committed when the route ends (rejected orders leave it complete) and rolled
+    // back by the error path on any failure. False when an order was rejected.
+    bool importaRota(const Json& rota, std::size_t posicao, const std::string& modalidade,
+                     int idApi);
     bool obterItensRota(const std::string& placa, double idRetorno, int idApi);
     double buscaCodigoVeiculo(const std::string& placa);
     bool rejeita(const char* sql, bool existe, double pedido, const char* mensagem);
@@ -153,86 +157,47 @@ void RetornoRavex::obterRotas(int idApi) {
         const auto resposta = c_.executa(chamada, idApi);
         if (!resposta)
             erroRotas(j_.estado.vJsonRetorno);
-        inicia();
         if (!resposta->sucessoRavex()) {
             j_.estado.vStatusCode = resposta->status;
             j_.estado.vJsonRetorno = c_.segredos().mascarar(resposta->corpo);
             erroRotas(j_.estado.vJsonRetorno);
         }
         const Json documento = Json::parse(resposta->corpo);
-        const Json& rotas = documento.contains("data") ? documento["data"] : Json();
-        if (!rotas.is_array() || rotas.empty()) {
+        const Json* rotas = listaJson(documento, "data");
+        if (!rotas) {
+            // Not "no route": a list that did not come leaves the window to be asked again.
+            j_.estado.vStatusCode = 999;
+            j_.estado.vJsonRetorno = "A resposta de obterRotas não traz a lista de rotas (\"data\" "
+                                     "não é uma lista): " +
+                                     c_.segredos().mascarar(resposta->corpo);
+            erroRotas(j_.estado.vJsonRetorno);
+        }
+        if (rotas->empty()) {
             c_.exibirLog("Nenhuma Roteirização Disponível...", CorLog::Destaque);
         } else {
             c_.exibirLog("Rotas Localizadas");
             db::Query frete(db_, kFretePadrao);
             frete.setInteger("codigo_empresa", j_.vCodigoEmpresa);
-            db::Query importada(db_, kRotaImportada);
-            for (const Json& rota : rotas) {
-                const std::string idRota = getCamposJsonString(rota.dump(), "id");
-                importada.close();
-                importada.setText("id_integracao_ravex", idRota);
-                importada.setInteger("codigo_empresa", j_.vCodigoEmpresa);
-                importada.open();
-                if (!importada.eof()) {
-                    // A window read again: the route's load exists already.
-                    c_.exibirLog("Rota " + idRota + " já importada no romaneio " +
-                                     importada.fieldByName("sequencial_romaneio").asString() +
-                                     ", ignorada.",
-                                 CorLog::Destaque);
-                    continue;
-                }
-                c_.exibirLog("Iniciando Roteirização");
+            for (std::size_t i = 0; i < rotas->size(); ++i) {
                 frete.close();
                 frete.open();
                 std::string modalidade =
                     frete.eof() ? "" : std::string(Trim(frete.field(0).asString()));
                 if (modalidade.empty())
                     modalidade = "0";
-                j_.vSequencialRomaneio = j_.Sequence("KORVA_VEN.SQ_ROMANEIO");
-                const std::string placa = rota.contains("veiculo")
-                                              ? getCamposJsonString(rota["veiculo"].dump(), "Placa")
-                                              : std::string();
-                const double distancia =
-                    numeroJson(getCamposJsonString(rota.dump(), "distanciaAjustadaemMetros")) /
-                    1000.0;
-                const double veiculo = buscaCodigoVeiculo(placa);
-                j_.vIdRota = idRota;
-                const DateTime agora = DataHoraServidor(db_);
-                const double idRetorno = j_.Sequence("KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR");
-                db::Query retorno(db_, kRetorno);
-                retorno.setFloat("id_retorno_roteirizador", idRetorno);
-                retorno.setInteger("codigo_empresa", j_.vCodigoEmpresa);
-                retorno.setDateTime("data_importacao", agora);
-                retorno.setText("nome_arquivo", "Retorno Integração RAVEX");
-                retorno.setText("situacao", "F");
-                retorno.execSql();
-                db::Query romaneio(db_, kRomaneio);
-                romaneio.setText("id_integracao_ravex", idRota);
-                romaneio.setFloat("id_retorno_roteirizador", idRetorno);
-                romaneio.setFloat("sequencial_romaneio", j_.vSequencialRomaneio);
-                romaneio.setInteger("codigo_empresa", j_.vCodigoEmpresa);
-                romaneio.setText("codigo_modalidade_frete", modalidade);
-                romaneio.setDateTime("data", agora);
-                romaneio.setDateTime("data_saida", agora);
-                romaneio.setFloat("km_final", distancia);
-                romaneio.setText("usuario_visto", UsuarioBanco(db_));
-                romaneio.setFloat("codigo_veiculo", veiculo);
-                romaneio.execSql();
-                if (!obterItensRota(placa, idRetorno, idApi)) {
-                    confirma();
+                if (!importaRota((*rotas)[i], i + 1, modalidade, idApi))
                     return;
-                }
-                c_.exibirLog("Roteirização id: " + idRota + " concluída...", CorLog::Verde);
             }
         }
+        // The final row and the pointer together: the pointer moves only with a complete import.
+        inicia();
         c_.gravaLog({"obterRotas", TipoLog::Inclusao, "Rotas finalizada e Concluído",
                      resposta->corpo, "{}", resposta->campo("id"), resposta->status, idApi});
-        confirma();
         db::Query ponteiro(db_, kPonteiro);
         ponteiro.setText("ponteiro_integracao", textoPonteiro(DateTime::now()));
         ponteiro.setFloat("id_integracao_recurso", recurso->idRecurso);
         ponteiro.execSql();
+        confirma();
     } catch (const AbortaOperacao& erro) {
         if (j_.estado.vIdentificador == "Atualização de Rotas Pendente")
             throw;
@@ -240,6 +205,72 @@ void RetornoRavex::obterRotas(int idApi) {
     } catch (const std::exception& erro) {
         erroRotas(c_.segredos().mascarar(erro.what()));
     }
+}
+
+bool RetornoRavex::importaRota(const Json& rota, std::size_t posicao, const std::string& modalidade,
+                               int idApi) {
+    const IdResposta id = leId(campoJson(rota, "id"));
+    if (!id.valido()) {
+        j_.estado.vStatusCode = 999;
+        throw Error("A rota " + std::to_string(posicao) +
+                    " da resposta de obterRotas não tem id válido: \"id\" " + id.motivo + ".");
+    }
+    const std::string& idRota = id.id;
+    // A route is committed only whole, so a load of this route id is a route completed.
+    db::Query importada(db_, kRotaImportada);
+    importada.setText("id_integracao_ravex", idRota);
+    importada.setInteger("codigo_empresa", j_.vCodigoEmpresa);
+    importada.open();
+    if (!importada.eof()) {
+        // A window read again: the route's load exists already.
+        c_.exibirLog("Rota " + idRota + " já importada no romaneio " +
+                         importada.fieldByName("sequencial_romaneio").asString() + ", ignorada.",
+                     CorLog::Destaque);
+        return true;
+    }
+    c_.exibirLog("Iniciando Roteirização");
+    const Json* metros = campoJson(rota, "distanciaAjustadaemMetros");
+    const auto distancia = metros ? numeroJson(*metros, 0, kMaiorDistanciaMetros) : std::nullopt;
+    if (!distancia) {
+        j_.estado.vStatusCode = 999;
+        throw Error("A rota " + idRota +
+                    " da resposta de obterRotas não tem uma distância válida "
+                    "(\"distanciaAjustadaemMetros\", em metros).");
+    }
+
+    inicia();
+    j_.vSequencialRomaneio = j_.Sequence("KORVA_VEN.SQ_ROMANEIO");
+    const std::string placa = rota.contains("veiculo")
+                                  ? getCamposJsonString(rota["veiculo"].dump(), "Placa")
+                                  : std::string();
+    const double veiculo = buscaCodigoVeiculo(placa);
+    j_.vIdRota = idRota;
+    const DateTime agora = DataHoraServidor(db_);
+    const double idRetorno = j_.Sequence("KORVA_VEN.SQ_RETORNO_ROTEIRIZADOR");
+    db::Query retorno(db_, kRetorno);
+    retorno.setFloat("id_retorno_roteirizador", idRetorno);
+    retorno.setInteger("codigo_empresa", j_.vCodigoEmpresa);
+    retorno.setDateTime("data_importacao", agora);
+    retorno.setText("nome_arquivo", "Retorno Integração RAVEX");
+    retorno.setText("situacao", "F");
+    retorno.execSql();
+    db::Query romaneio(db_, kRomaneio);
+    romaneio.setText("id_integracao_ravex", idRota);
+    romaneio.setFloat("id_retorno_roteirizador", idRetorno);
+    romaneio.setFloat("sequencial_romaneio", j_.vSequencialRomaneio);
+    romaneio.setInteger("codigo_empresa", j_.vCodigoEmpresa);
+    romaneio.setText("codigo_modalidade_frete", modalidade);
+    romaneio.setDateTime("data", agora);
+    romaneio.setDateTime("data_saida", agora);
+    romaneio.setFloat("km_final", *distancia / 1000.0);
+    romaneio.setText("usuario_visto", UsuarioBanco(db_));
+    romaneio.setFloat("codigo_veiculo", veiculo);
+    romaneio.execSql();
+    const bool completa = obterItensRota(placa, idRetorno, idApi);
+    confirma();
+    if (completa)
+        c_.exibirLog("Roteirização id: " + idRota + " concluída...", CorLog::Verde);
+    return completa;
 }
 
 double RetornoRavex::buscaCodigoVeiculo(const std::string& placa) {
@@ -258,6 +289,7 @@ double RetornoRavex::buscaCodigoVeiculo(const std::string& placa) {
     inconsistencia.setInteger("sequencial_pedido", 0);
     inconsistencia.setText("placa", placa);
     inconsistencia.execSql();
+    // Only the inconsistency is pending here: the route's own rows come after its vehicle.
     confirma();
     c_.exibirLog("Atenção! Veículo não cadastrado, verifique no console de integração",
                  CorLog::Vermelho);
@@ -290,33 +322,50 @@ bool RetornoRavex::obterItensRota(const std::string& placa, double idRetorno, in
                                  false};
     chamada.endereco.marcadores = {{":id_rota", j_.vIdRota}};
     const auto resposta = c_.executa(chamada, idApi);
-    inicia();
     if (!resposta)
         throw AbortaOperacao(j_.estado.vJsonRetorno);
-    if (!resposta->sucessoRavex()) {
+    // The failure of the items' call: the route is rolled back and the import aborted.
+    auto falhaItens = [&](int status, const std::string& texto) {
         desfaz();
-        c_.falha(chamada.falha, resposta->status, resposta->envio, resposta->corpo);
-        throw AbortaOperacao(c_.segredos().mascarar(resposta->corpo));
-    }
+        c_.falha(chamada.falha, status, resposta->envio, texto);
+        throw AbortaOperacao(c_.segredos().mascarar(texto));
+    };
+    if (!resposta->sucessoRavex())
+        falhaItens(resposta->status, resposta->corpo);
     const Json documento = Json::parse(resposta->corpo);
-    const Json vazio = Json::array();
-    const Json& itens =
-        documento.contains("data") && documento["data"].is_array() ? documento["data"] : vazio;
+    const Json* itens = listaJson(documento, "data");
+    if (!itens)
+        falhaItens(999,
+                   "A resposta de obterItensRota não traz a lista de itens da rota " + j_.vIdRota +
+                       " (\"data\" não é uma lista): " + c_.segredos().mascarar(resposta->corpo));
     const std::string chave = resposta->campo("id");
     const std::string usuario = UsuarioBanco(db_);
     bool resultado = true;
-    double ordem = 0;
-    for (const Json& item : itens) {
-        const Json pedidoJson = item.contains("pedido") ? item["pedido"] : Json::object();
-        auto membro = [&](const char* nome) {
-            if (!pedidoJson.contains(nome) || pedidoJson[nome].is_null())
-                return std::string();
-            return pedidoJson[nome].is_string() ? pedidoJson[nome].get<std::string>()
-                                                : pedidoJson[nome].dump();
+    long long ordem = 0;
+    for (std::size_t i = 0; i < itens->size(); ++i) {
+        const Json& item = (*itens)[i];
+        auto entradaInvalida = [&](const std::string& oque) {
+            falhaItens(999, "O item " + std::to_string(i + 1) + " da rota " + j_.vIdRota + " " +
+                                oque + ".");
         };
-        const double pedido = numeroJson(membro("numero"));
-        if (const std::string texto = membro("ordemCarregamento"); !texto.empty())
-            ordem = numeroJson(texto);
+        if (!item.is_object() || !item.contains("pedido") || !item["pedido"].is_object())
+            entradaInvalida("não traz o objeto \"pedido\"");
+        const Json& pedidoJson = item["pedido"];
+        const auto numero = pedidoJson.contains("numero")
+                                ? inteiroJson(pedidoJson["numero"], 1, kMaiorPedido)
+                                : std::nullopt;
+        if (!numero)
+            entradaInvalida("não traz um número de pedido válido (\"numero\")");
+        if (pedidoJson.contains("ordemCarregamento") &&
+            !pedidoJson["ordemCarregamento"].is_null()) {
+            const auto lida = inteiroJson(pedidoJson["ordemCarregamento"], 0, kMaiorOrdem);
+            if (!lida)
+                entradaInvalida("traz uma ordem de carregamento inválida (\"ordemCarregamento\" "
+                                "deve ser um inteiro de 0 a " +
+                                std::to_string(kMaiorOrdem) + ")");
+            ordem = *lida;
+        }
+        const double pedido = static_cast<double>(*numero);
         const bool rejeitado =
             rejeita(kPedidoEmpresa, true, pedido, "Pedido não é da empresa corrente") ||
             rejeita(kPedidoRomaneio, false, pedido, "Pedido já está vinculado a um romaneio") ||
@@ -333,7 +382,7 @@ bool RetornoRavex::obterItensRota(const std::string& placa, double idRetorno, in
         retornoPedido.setFloat("id_retorno_roteirizador", idRetorno);
         retornoPedido.setInteger("codigo_empresa", j_.vCodigoEmpresa);
         retornoPedido.setText("placa", placa);
-        retornoPedido.setFloat("ordem_carregamento", ordem);
+        retornoPedido.setFloat("ordem_carregamento", static_cast<double>(ordem));
         retornoPedido.setFloat("sequencial_pedido", pedido);
         retornoPedido.execSql();
         db::Query anexa(db_, kAnexaPedido);
@@ -344,7 +393,6 @@ bool RetornoRavex::obterItensRota(const std::string& placa, double idRetorno, in
         anexa.execSql();
         c_.gravaLog({"obterItensRota", TipoLog::Inclusao, "Atualização de Ítens Rotas Concluído",
                      resposta->corpo, "{}", chave, resposta->status, idApi});
-        confirma();
     }
     return resultado;
 }

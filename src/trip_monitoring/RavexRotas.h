@@ -1,7 +1,9 @@
 #pragma once
 // Ravex 2.0: the routes Ravex planned in the window of the "obterRotas" pointer (one day) turned
 // into delivery loads ("Processa Retorno"), with the return recorded in the route-return tables.
-// Each route is committed as it is imported; a route id already on a load is skipped.
+// Each route is one unit: its return row, its load and its accepted orders are committed together
+// when the route ends, or rolled back when it fails, so a route id already on a load is a route
+// completed and is skipped; a route that failed is imported whole by the next run.
 namespace korva::trip_monitoring {
 class MonitoramentoViagens;
 }

@@ -98,7 +98,10 @@ void enviaVeiculo(MonitoramentoViagens& janela) {
             return;
         }
         const std::string codigoTipo = texto(tipo, "codigo_tipo");
-        gravaId(db, kGravaTipo, resposta->campo("data"), tipo.fieldByName("codigo_tipo").asFloat());
+        const auto id = c.idObrigatorio(envio.falha, *resposta, "data");
+        if (!id)
+            return;
+        gravaId(db, kGravaTipo, *id, tipo.fieldByName("codigo_tipo").asFloat());
         c.exibirLog("Tipo Veículo enviado com sucesso...", CorLog::Verde);
         c.gravaLog({"enviarTipoVeiculo", TipoLog::Inclusao, "Envio de Tipo Veículo Concluído",
                     resposta->corpo, resposta->envio, codigoTipo, resposta->status, idApi});
@@ -122,8 +125,15 @@ void enviaVeiculo(MonitoramentoViagens& janela) {
         if (!resposta)
             return;
         if (resposta->sucessoRavex()) {
-            transportadora = resposta->campo("id");
-            janela.vExisteTransportadora = !transportadora.empty();
+            // Found without an id: not found. An id that cannot be kept fails the call.
+            const IdResposta id = idDaResposta(resposta->corpo, "id");
+            if (!id.valido() && !id.ausente()) {
+                c.falha(consulta.falha, 999, resposta->envio,
+                        textoIdRecusado("id", id, c.segredos().mascarar(resposta->corpo)));
+                return;
+            }
+            transportadora = id.id;
+            janela.vExisteTransportadora = id.valido();
         }
         if (janela.vExisteTransportadora) {
             const std::string proprietario = texto(veiculo, "codigo_proprietario");
@@ -168,10 +178,12 @@ void enviaVeiculo(MonitoramentoViagens& janela) {
         c.falha(envio.falha, resposta->status, resposta->envio, resposta->corpo);
         return;
     }
-    const std::string id = resposta->campo("data");
-    gravaId(db, kGravaVeiculo, id, janela.vCodigoEquipamento);
+    const auto id = c.idObrigatorio(envio.falha, *resposta, "data");
+    if (!id)
+        return;
+    gravaId(db, kGravaVeiculo, *id, janela.vCodigoEquipamento);
     c.exibirLog("Veículo enviado com sucesso...", CorLog::Verde);
-    c.gravaLog({"enviarVeiculo", TipoLog::Inclusao, id, resposta->corpo, resposta->envio,
+    c.gravaLog({"enviarVeiculo", TipoLog::Inclusao, *id, resposta->corpo, resposta->envio,
                 floatToStr(janela.vCodigoEquipamento), resposta->status, idApi});
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace korva::trip_monitoring::ravex {
@@ -94,9 +95,10 @@ private:
         const char* identificadorLog;
         std::string chaveLog;
     };
-    // Stores, says and logs an accepted registration; its id.
-    std::string grava(const RespostaServico& resposta, const std::string& recurso,
-                      const Registro& registro);
+    // Stores, says and logs an accepted registration; its id, or nullopt after the call's
+    // failure when the answer carries no id that can be kept (nothing stored then).
+    std::optional<std::string> grava(const RespostaServico& resposta, const ChamadaServico& chamada,
+                                     const Registro& registro);
     // A registration: a refusal is written in red (and marks vErro when asked) and passes.
     // False when the call failed.
     bool registra(const ChamadaServico& chamada, const Registro& registro, bool recusaMarcaErro);
@@ -257,13 +259,16 @@ bool ViagemFaturada::localiza(const ChamadaServico& chamada, const char* encontr
     return true;
 }
 
-std::string ViagemFaturada::grava(const RespostaServico& resposta, const std::string& recurso,
-                                  const Registro& registro) {
-    const std::string id = resposta.campo("data");
+std::optional<std::string> ViagemFaturada::grava(const RespostaServico& resposta,
+                                                 const ChamadaServico& chamada,
+                                                 const Registro& registro) {
+    const auto id = c_.idObrigatorio(chamada.falha, resposta, "data");
+    if (!id)
+        return std::nullopt;
     executaSql(db_, registro.gravacao,
-               {{registro.campoId, Variant(id)}, {registro.campoChave, Variant(registro.chave)}});
+               {{registro.campoId, Variant(*id)}, {registro.campoChave, Variant(registro.chave)}});
     c_.exibirLog(registro.sucesso, CorLog::Verde);
-    c_.gravaLog({recurso, TipoLog::Inclusao, registro.identificadorLog, resposta.corpo,
+    c_.gravaLog({chamada.recurso, TipoLog::Inclusao, registro.identificadorLog, resposta.corpo,
                  resposta.envio, registro.chaveLog, resposta.status, idApi_});
     return id;
 }
@@ -279,8 +284,7 @@ bool ViagemFaturada::registra(const ChamadaServico& chamada, const Registro& reg
             j_.estado.vErro = true;
         return true;
     }
-    grava(*resposta, chamada.recurso, registro);
-    return true;
+    return grava(*resposta, chamada, registro).has_value();
 }
 
 bool ViagemFaturada::localizarViagemFaturadaIdentificador() {
@@ -360,17 +364,21 @@ void ViagemFaturada::enviarNotasFiscais() {
     chamada.falha = {
         chamada.recurso, "Envio de Nota Fiscal Pendente", "", "", Dureza::Aborta, true};
     const auto resposta = c_.executaRavex(chamada, idApi_);
-    const std::string id =
-        grava(*resposta, chamada.recurso,
+    if (!resposta)
+        return;
+    const auto id =
+        grava(*resposta, chamada,
               {kGravaNota, "id_integracao_monitoramento", "id_nota_fiscal", j_.vSequencialNota,
                "Nota Fiscal enviada com sucesso", "Confirmação de Envio de Nota Fiscal Concluído",
                floatToStr(j_.vSequencialNota)});
+    if (!id)
+        return;
 
     // The invoice's items go under the id just obtained, its trip and its own delivery.
     j_.openQuerys("MonitoramentoRavex");
     j_.abreItensNotaFiscal(j_.vSequencialNota);
     c_.exibirLog("Enviando Itens da Nota Fiscal");
-    enviaItensPendentes(viagem, entrega, id);
+    enviaItensPendentes(viagem, entrega, *id);
 }
 
 void ViagemFaturada::enviarItensNotasFiscais(const std::string& viagem, const std::string& entrega,

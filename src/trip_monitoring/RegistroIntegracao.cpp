@@ -162,6 +162,11 @@ void GravaLogIntegracao(db::Database& database, const LinhaLogIntegracao& linha,
 
     if (linha.nomeRecurso == "obterRotas")
         return;
+    // The pointer of "Authenticate" starts the cached token's validity: only a token received
+    // (a 2xx row) moves it. A failed token request keeps its row but never makes the refused,
+    // cached token count as fresh for another 120 minutes.
+    if (recurso->nomeRecurso == "AUTHENTICATE" && situacao.resolve != 0)
+        return;
     db::Query ponteiro(database, kMovePonteiro);
     ponteiro.setText("ponteiro_integracao", momento);
     ponteiro.setFloat("id_integracao_recurso", recurso->idRecurso);

@@ -64,7 +64,8 @@ std::string textoPonteiro(DateTime momento);
 
 // The log writer. Writes one INTEGRACAO_LOG row for the resource of the API (nothing when the
 // registry has no such resource) with every text masked, then, unless the name is exactly
-// "obterRotas", moves the resource's pointer to now (the workstation's clock). Database errors
+// "obterRotas", moves the resource's pointer to now (the workstation's clock); the pointer of
+// "Authenticate" moves only for a row of status 2xx (a token received). Database errors
 // propagate.
 struct LinhaLogIntegracao {
     std::string nomeRecurso;

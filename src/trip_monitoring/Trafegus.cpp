@@ -63,6 +63,20 @@ void gravaFuncionario(db::Database& database, const std::string& codigo,
     update.execSql();
 }
 
+// The code member an answer may carry (its presence is the success of a Trafegus call): the
+// code, nullopt when absent (not found, or refused by the service), and the call's failure when
+// it is there but cannot be kept (a hard call: it aborts).
+std::optional<std::string> codigoResposta(ClienteMonitoramento& cliente, const FalhaChamada& falha,
+                                          const RespostaServico& resposta, const char* membro) {
+    const IdResposta codigo = idDaResposta(resposta.corpo, membro);
+    if (codigo.valido())
+        return codigo.id;
+    if (!codigo.ausente())
+        cliente.falha(falha, 999, resposta.envio,
+                      textoIdRecusado(membro, codigo, cliente.segredos().mascarar(resposta.corpo)));
+    return std::nullopt;
+}
+
 // A lookup: GET + value; the answer is logged (kind 2) as soon as it arrives; "codigo" present
 // is found. A failing call aborts. Returns whether the object was found.
 struct Busca {
@@ -92,14 +106,14 @@ bool busca(MonitoramentoViagens& janela, const Busca& b) {
     const auto resposta = cliente.executa(chamada, janela.vIdApi);
     cliente.gravaLog({b.recurso, TipoLog::Consulta, b.identificador, resposta->corpo,
                       resposta->envio, b.chave, resposta->status, janela.vIdApi});
-    const std::string codigo = resposta->campo("codigo");
-    if (codigo.empty()) {
+    const auto codigo = codigoResposta(cliente, chamada.falha, *resposta, "codigo");
+    if (!codigo) {
         cliente.exibirLog(b.naoEncontrado, b.corNaoEncontrado);
         return false;
     }
     cliente.exibirLog(b.encontrado, b.corEncontrado);
     if (b.guarda)
-        b.guarda(codigo);
+        b.guarda(*codigo);
     return true;
 }
 
@@ -150,10 +164,9 @@ void envia(MonitoramentoViagens& janela, const Envio& e) {
     if (e.logaResposta)
         cliente.gravaLog({e.recurso, TipoLog::Inclusao, e.identificador, resposta->corpo,
                           resposta->envio, e.chave, resposta->status, janela.vIdApi});
-    const std::string codigo = resposta->campo(e.codigo);
-    if (!codigo.empty()) {
+    if (const auto codigo = codigoResposta(cliente, chamada.falha, *resposta, e.codigo)) {
         if (e.guarda)
-            e.guarda(codigo);
+            e.guarda(*codigo);
         if (!e.logaResposta)
             cliente.gravaLog({e.recurso, TipoLog::Inclusao, e.identificador, resposta->corpo,
                               resposta->envio, e.chave, resposta->status, janela.vIdApi});
@@ -275,8 +288,8 @@ std::string InserirViagem(MonitoramentoViagens& janela) {
     chamada.falha = {"enviarViagem", "InserirViagem Romaneio: " + chave,
                      "Atenção! Falha no Envio de Viagem - ", kSufixoVerique, Dureza::Aborta};
     const auto resposta = cliente.executa(chamada, janela.vIdApi);
-    const std::string codigo = resposta->campo("cod_viagem");
-    if (codigo.empty()) {
+    const auto codigo = codigoResposta(cliente, chamada.falha, *resposta, "cod_viagem");
+    if (!codigo) {
         const auto erro = erroRecusa(*resposta, ErroEnvio::Lista);
         if (!erro) {
             cliente.falha(chamada.falha, resposta->status, resposta->envio, resposta->corpo);
@@ -289,13 +302,13 @@ std::string InserirViagem(MonitoramentoViagens& janela) {
         return {};
     }
     db::Query update(janela.database(), kGravaViagem);
-    update.setText("id_viagem_trafegus", codigo);
+    update.setText("id_viagem_trafegus", *codigo);
     update.setFloat("sequencial_romaneio", janela.vSequencialRomaneio);
     update.execSql();
     cliente.gravaLog({chamada.recurso, TipoLog::Inclusao, chamada.falha.identificador,
                       resposta->corpo, resposta->envio, chave, resposta->status, janela.vIdApi});
     cliente.exibirLog("Viagem enviado com sucesso!", CorLog::Verde);
-    return codigo;
+    return *codigo;
 }
 
 // A move of the trip's status (1 effectivates, 2 cancels), answered 201 when done.

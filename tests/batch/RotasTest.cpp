@@ -144,8 +144,13 @@ TEST_F(Rotas, GerarExportsTheChosenOrdersAndMovesThemToTheSentList) {
     EXPECT_TRUE(contem(r.erros, "question: Confirma a geração dos Arquivos de Roteirização de "
                                 "Remessa para os pedidos selecionados? -> yes\n"));
     EXPECT_TRUE(contem(r.erros, "information: Arquivos gerados com sucesso!\n"));
-    // The tax-registry check ran first (its manager is unreachable: "ISENTO").
+    // The tax-registry check ran first (its manager is unreachable: "ISENTO"), asked it once
+    // and said so in one line.
     EXPECT_TRUE(contem(r.saida, "Situação Sefaz"));
+    const std::string aviso = "warning: Atenção! O gerenciador de documentos fiscais não respondeu";
+    const auto primeiro = r.erros.find(aviso);
+    EXPECT_NE(primeiro, std::string::npos) << r.erros;
+    EXPECT_EQ(r.erros.find(aviso, primeiro + 1), std::string::npos) << r.erros;
 
     const auto pedidos = korva::planner::lerPedidosPathFind(
         *korva::planner::arquivoMaisRecente(pasta(3), "REMESSA_PEDIDO"));

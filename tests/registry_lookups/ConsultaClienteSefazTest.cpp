@@ -4,16 +4,21 @@
 
 #include "DateTime.h"
 #include "RotinasBanco.h"
+#include "dialogs/ScriptedDialogs.h"
 #include "registry_lookups/ConsultaClienteSefaz.h"
 #include "routing_export/RoutingLists.h"
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace korva::registry::test {
@@ -228,6 +233,85 @@ TEST_F(ConsultaClienteSefazTest, TheListKeepsItsCurrentRow) {
     lists.Q_Pedidos.moveTo(2);
     run();
     EXPECT_EQ(lists.Q_Pedidos.recNo(), 2);
+}
+
+// A manager that does not answer costs one wait per check, not one per order: after the first
+// time-out or refused connection the later orders are not asked (their clients checked less
+// than a day ago still come from the cache), get the records of a failed query (ISENTO, an
+// occurrence without answer) and the check ends with one warning saying so.
+TEST_F(ConsultaClienteSefazTest, AManagerThatDoesNotAnswerIsAskedOncePerCheck) {
+    // The check's one warning goes through the dialogs service.
+    struct Dialogos {
+        Dialogos() {
+            auto scripted = std::make_unique<ScriptedDialogs>();
+            roteiro = scripted.get();
+            anterior = setDialogs(std::move(scripted));
+        }
+        ~Dialogos() { setDialogs(std::move(anterior)); }
+        ScriptedDialogs* roteiro = nullptr;
+        std::unique_ptr<Dialogs> anterior;
+    } instalados;
+    ScriptedDialogs* dialogs = instalados.roteiro;
+    // Client 110 (order 5002) was checked a moment ago: its answer is in the cache.
+    tick({5002});
+    ASSERT_EQ(run().at(0).SITUACAO, "HABILITADO");
+    openPending();
+
+    httplib::Server parado;
+    std::atomic<int> pedidosParado{0};
+    parado.Get(".*", [&](const httplib::Request&, httplib::Response& response) {
+        ++pedidosParado;
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        response.set_content("<retConsCad/>", "text/xml");
+    });
+    services::LoopbackServer escutaParado(parado);
+    int portaFechada = 0;
+    {
+        httplib::Server fechado;
+        services::LoopbackServer uma(fechado);
+        portaFechada = uma.port();
+    }
+    sefaz.setTempoLeitura(std::chrono::milliseconds(300));
+    const struct Caso {
+        const char* nome;
+        int porta;
+        const char* erro;
+    } casos[] = {{"time-out", escutaParado.port(), "Tempo de espera esgotado"},
+                 {"refused connection", portaFechada, "Não foi possível conectar"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        pointManagerAt("127.0.0.1", caso.porta);
+        dialogs->log.clear();
+        pedidosParado = 0;
+        const int antes109 = occurrences(109);
+        const int antes115 = occurrences(115);
+        const int blocos = blocks(109);
+        openPending();
+        tick({5001, 5002, 5004});
+        const auto rows = run();
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0].SITUACAO, "ISENTO");     // asked: no answer
+        EXPECT_EQ(rows[1].SITUACAO, "HABILITADO"); // from the cache
+        EXPECT_EQ(rows[2].SITUACAO, "ISENTO");     // not asked
+        EXPECT_EQ(occurrences(109), antes109 + 1);
+        EXPECT_EQ(occurrences(115), antes115 + 1);
+        EXPECT_EQ(blocks(109), blocos);
+        EXPECT_EQ(sintegra(5001), "H");
+        EXPECT_EQ(sintegra(5004), "H");
+        EXPECT_EQ(ticked()[5001], 1);
+        if (caso.porta == escutaParado.port()) {
+            EXPECT_EQ(pedidosParado.load(), 1);
+        }
+        ASSERT_EQ(dialogs->log.size(), 1u);
+        EXPECT_THAT(dialogs->log[0],
+                    StartsWith("warning: Atenção! O gerenciador de documentos fiscais não "
+                               "respondeu na consulta do pedido 5001 ("));
+        EXPECT_THAT(dialogs->log[0], HasSubstr(caso.erro));
+        EXPECT_THAT(dialogs->log[0], Not(HasSubstr("edoc:")));
+    }
+    // Outside a check every query asks again.
+    EXPECT_EQ(sefaz.ConsultaCNPJ("08.245.317/0001-08", "SP"), -1);
+    EXPECT_THAT(sefaz.XMLCadastro.MotivoRetorno, HasSubstr("Não foi possível conectar"));
 }
 
 TEST(TextoMemo, LinesJoinedWithCrLfAndAFinalLineBreak) {

@@ -83,5 +83,62 @@ TEST_F(TransacaoImportacaoTest, ATransactionLostUnderneathFailsTheImportAndLeave
     EXPECT_GT(importa(), 5);
 }
 
+// After the commit the file is stored in the return and the loading order adjusted, each in
+// automatic commit. When one of them fails the loads exist: the user reads what was committed
+// and what failed afterwards, and the result stays the return's id.
+struct FalhaPosterior {
+    const char* nome;
+    std::vector<const char*> gatilhos; // triggers that make the step fail
+    std::vector<const char*> falhas;   // what the message says failed
+};
+
+class ConclusaoImportacaoTest : public TransacaoImportacaoTest,
+                                public ::testing::WithParamInterface<FalhaPosterior> {};
+
+const char* const kGatilhoArquivo =
+    "CREATE TRIGGER KORVA_VEN.TESTE_ARQUIVO BEFORE UPDATE OF ARQUIVO ON "
+    "KORVA_VEN.RETORNO_ROTEIRIZADOR BEGIN SELECT RAISE(ABORT, 'disco cheio'); END";
+const char* const kGatilhoOrdem =
+    "CREATE TRIGGER KORVA_VEN.TESTE_ORDEM BEFORE UPDATE OF ORDEM_CARREGAMENTO ON "
+    "KORVA_VEN.PEDIDO BEGIN SELECT RAISE(ABORT, 'pedido bloqueado'); END";
+
+TEST_P(ConclusaoImportacaoTest, AFailureAfterTheCommitIsSaidAsSuch) {
+    for (const char* gatilho : GetParam().gatilhos)
+        rawExec(gatilho);
+    const double resultado = importa();
+    ASSERT_GT(resultado, 0);
+    const std::string id = std::to_string(static_cast<long long>(resultado));
+    // The return's three orders are on their loads.
+    EXPECT_EQ(rawValue("SELECT COUNT(*) FROM KORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO RP JOIN "
+                       "KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = RP.SEQUENCIAL_PEDIDO WHERE "
+                       "P.SEQUENCIAL_ROMANEIO IS NOT NULL AND RP.ID_RETORNO_ROTEIRIZADOR = " +
+                       id),
+              "3");
+    ASSERT_EQ(dialogos->log.size(), 1u);
+    const std::string& mensagem = dialogos->log[0];
+    EXPECT_EQ(mensagem.rfind("warning: Arquivo importado: o retorno " + id +
+                                 " e as suas cargas foram gravados.",
+                             0),
+              0u)
+        << mensagem;
+    for (const char* falha : GetParam().falhas)
+        EXPECT_NE(mensagem.find(falha), std::string::npos) << mensagem;
+    EXPECT_EQ(mensagem.find("Não foi possível importar o arquivo"), std::string::npos);
+    EXPECT_FALSE(database.inTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ConclusaoImportacaoTest,
+    ::testing::Values(
+        FalhaPosterior{"StoringTheFile",
+                       {kGatilhoArquivo},
+                       {"não foi possível guardar o arquivo no retorno", "disco cheio"}},
+        FalhaPosterior{"AdjustingTheLoadingOrder",
+                       {kGatilhoOrdem},
+                       {"não foi possível ajustar a ordem dos pedidos", "pedido bloqueado"}},
+        FalhaPosterior{
+            "Both", {kGatilhoArquivo, kGatilhoOrdem}, {"disco cheio", "pedido bloqueado"}}),
+    [](const ::testing::TestParamInfo<FalhaPosterior>& info) { return info.param.nome; });
+
 } // namespace
 } // namespace korva::route_import::test

@@ -269,5 +269,77 @@ TEST_F(AutenticacaoTest, CallsFailAsRecordedAndAbortWhenHard) {
     EXPECT_TRUE(semSegredos(everythingWritten(), {"tok-valido"}));
 }
 
+// A failed token request keeps its log row but never moves the "Authenticate" pointer, so a
+// stale, refused token never counts as fresh again; and a token that cannot go into a header
+// (CR/LF) is refused, never stored nor sent, also when an older version cached it.
+TEST_F(AutenticacaoTest, AFailedOrRefusedTokenRequestNeitherStoresNorExtendsAToken) {
+    struct Servico {
+        const char* nome;
+        std::string layout;
+        int api;
+        int authenticate;
+        const char* chamada;
+        const char* membro;
+    } servicos[] = {{"Ravex", "X", kApiRavex, 301, "POST /ravex/token", "access_token"},
+                    {"Pathfind", "P", kApiPathfind, 101, "POST /pathfind/auth/login", "token"}};
+    struct Falha {
+        const char* nome;
+        int status;
+        std::string corpo; // "%s": the member's name
+    } falhas[] = {{"HTTP 500", 500, R"({"error":"indisponível"})"},
+                  {"token with CR LF", 200, R"({"%s":"tok\r\nX-Injected: yes"})"},
+                  {"token too long", 200, "{\"%s\":\"" + std::string(4001, 'a') + "\"}"}};
+    const Falha* ativa = nullptr;
+    for (const auto& servico : servicos) {
+        reescreveRespostas(
+            servico.api, servico.chamada,
+            [&, membro = std::string(servico.membro)](int& status, std::string& corpo) {
+                if (!ativa)
+                    return;
+                status = ativa->status;
+                corpo = ativa->corpo;
+                if (const auto at = corpo.find("%s"); at != std::string::npos)
+                    corpo.replace(at, 2, membro);
+            });
+    }
+    for (const auto& servico : servicos) {
+        for (const auto& falha : falhas) {
+            SCOPED_TRACE(std::string(servico.nome) + ": " + falha.nome);
+            const std::string vencido = minutesAgo(121);
+            cacheToken(servico.api, "tok-recusado", vencido);
+            rawExec("DELETE FROM KORVA_MAT.INTEGRACAO_LOG");
+            estado = {};
+            log.limpar();
+            cliente.setLayout(servico.layout);
+            ativa = &falha;
+            EXPECT_FALSE(cliente.Autenticacao("Authenticate", servico.api));
+            EXPECT_EQ(pointer(servico.authenticate), vencido);
+            EXPECT_EQ(rawValue("SELECT TOKEN FROM KORVA_MAT.INTEGRACAO_API WHERE "
+                               "ID_INTEGRACAO_API = " +
+                               std::to_string(servico.api)),
+                      "tok-recusado");
+            ASSERT_EQ(logRows().size(), 1u);
+            EXPECT_THAT(logRows()[0], StartsWith("Atualização Token Falha INCLUSÃO"));
+            EXPECT_THAT(log.linhas().at(0).texto, StartsWith("Erro ao executar "));
+            EXPECT_TRUE(semSegredos(everythingWritten(), {"X-Injected"}));
+
+            // The next authentication asks again instead of taking the refused token.
+            ativa = nullptr;
+            estado = {};
+            ASSERT_TRUE(cliente.Autenticacao("Authenticate", servico.api));
+            EXPECT_NE(estado.accessToken, "tok-recusado");
+            EXPECT_NE(pointer(servico.authenticate), vencido);
+        }
+        // A token that an older version cached with a line break is never sent: a new one is
+        // asked for.
+        cacheToken(servico.api, "tok\r\nX-Injected: yes", minutesAgo(10));
+        estado = {};
+        const int pedidos = reescritas(servico.chamada);
+        ASSERT_TRUE(cliente.Autenticacao("Authenticate", servico.api));
+        EXPECT_EQ(reescritas(servico.chamada), pedidos + 1);
+        EXPECT_TRUE(tokenAceitavel(estado.accessToken));
+    }
+}
+
 } // namespace
 } // namespace korva::trip_monitoring::test

@@ -1,5 +1,7 @@
 #include "MonitoramentoFixture.h"
 
+#include <regex>
+
 namespace korva::trip_monitoring::test {
 
 MonitoramentoFixture::MonitoramentoFixture() {
@@ -17,6 +19,7 @@ MonitoramentoFixture::MonitoramentoFixture() {
 }
 
 MonitoramentoFixture::~MonitoramentoFixture() {
+    proxyListening_.reset();
     listening.reset();
     setDialogs(std::move(previousDialogs_));
     database.detach();
@@ -40,6 +43,65 @@ void MonitoramentoFixture::cacheToken(int idApi, const std::string& token,
             (pointer.empty() ? std::string("NULL") : "'" + pointer + "'") +
             " WHERE ID_INTEGRACAO_API = " + std::to_string(idApi) +
             " AND NOME_RECURSO = 'Authenticate'");
+}
+
+void MonitoramentoFixture::reescreveRespostas(int idApi, const std::string& padrao,
+                                              Reescrita reescrita) {
+    {
+        const std::lock_guard<std::mutex> lock(mutexProxy_);
+        regras_.push_back({padrao, std::move(reescrita), 0});
+    }
+    if (!proxyListening_) {
+        const auto encaminha = [this](const httplib::Request& request,
+                                      httplib::Response& response) {
+            httplib::Client standIn("127.0.0.1", listening->port());
+            httplib::Headers headers;
+            for (const char* nome : {"Authorization", "X-App-Trafegus"})
+                if (request.has_header(nome))
+                    headers.emplace(nome, request.get_header_value(nome));
+            const std::string tipo = request.get_header_value("Content-Type");
+            httplib::Result resultado =
+                request.method == "GET" ? standIn.Get(request.target.c_str(), headers)
+                : request.method == "PUT"
+                    ? standIn.Put(request.target.c_str(), headers, request.body, tipo)
+                    : standIn.Post(request.target.c_str(), headers, request.body, tipo);
+            int status = resultado ? resultado->status : 502;
+            std::string corpo = resultado ? resultado->body : std::string();
+            const std::string chamada = request.method + " " + request.path;
+            Reescrita reescrita;
+            {
+                // Not held while the rewrite runs: a stalling one holds up no other request.
+                const std::lock_guard<std::mutex> lock(mutexProxy_);
+                for (auto& regra : regras_) {
+                    if (std::regex_match(chamada, std::regex(regra.padrao))) {
+                        ++regra.vezes;
+                        reescrita = regra.reescrita;
+                        break;
+                    }
+                }
+            }
+            if (reescrita)
+                reescrita(status, corpo);
+            response.status = status;
+            response.set_content(corpo, "application/json");
+        };
+        proxy_.Get(".*", encaminha);
+        proxy_.Post(".*", encaminha);
+        proxy_.Put(".*", encaminha);
+        proxyListening_ = std::make_unique<services::LoopbackServer>(proxy_);
+    }
+    rawExec("UPDATE KORVA_MAT.INTEGRACAO_API SET URL = REPLACE(URL, '127.0.0.1:" +
+            std::to_string(listening->port()) +
+            "', '127.0.0.1:" + std::to_string(proxyListening_->port()) +
+            "') WHERE ID_INTEGRACAO_API = " + std::to_string(idApi));
+}
+
+int MonitoramentoFixture::reescritas(const std::string& padrao) const {
+    const std::lock_guard<std::mutex> lock(mutexProxy_);
+    for (const auto& regra : regras_)
+        if (regra.padrao == padrao)
+            return regra.vezes;
+    return 0;
 }
 
 std::vector<std::string> MonitoramentoFixture::logRows() const {

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +41,14 @@ protected:
 
     // Points an API of the registry at another loopback port.
     void pointApiAt(int idApi, int port, const std::string& prefix);
+    // What a service that answers badly gives back: the API's calls go through a proxy in front
+    // of the stand-ins, which handle them as usual, and the answer to each request whose
+    // "METHOD path" matches the pattern (a regular expression over the whole text) is rewritten
+    // before it goes back. Patterns are tried in the order they were added.
+    using Reescrita = std::function<void(int& status, std::string& corpo)>;
+    void reescreveRespostas(int idApi, const std::string& padrao, Reescrita reescrita);
+    // How many requests matched the pattern so far.
+    int reescritas(const std::string& padrao) const;
     // Sets the "Authenticate" pointer of an API and its cached token.
     void cacheToken(int idApi, const std::string& token, const std::string& pointer);
     // Every text of every INTEGRACAO_LOG row, one row per line: "identificador | chave |
@@ -66,6 +76,15 @@ protected:
 
 private:
     std::unique_ptr<Dialogs> previousDialogs_;
+    struct RegraReescrita {
+        std::string padrao;
+        Reescrita reescrita;
+        int vezes = 0;
+    };
+    mutable std::mutex mutexProxy_;
+    std::vector<RegraReescrita> regras_;
+    httplib::Server proxy_;
+    std::unique_ptr<services::LoopbackServer> proxyListening_;
 };
 
 // The texts of a progress log's lines, of one colour when given.

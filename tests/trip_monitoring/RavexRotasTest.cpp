@@ -8,6 +8,12 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -136,6 +142,107 @@ TEST_F(RavexRotasTest, OrdersOfAnotherCompanyOrAlreadyLoadedAreRejected) {
     EXPECT_EQ(retorno(), ResultadoBotao::Falhou);
     EXPECT_THAT(linhas(CorLog::Vermelho), ElementsAre("Pedido já está vinculado a um romaneio"));
     EXPECT_THAT(cargas(), Contains(HasSubstr(segunda + " | 101 | 0.5 | ")));
+}
+
+// A route is one unit: when it fails half-way (its items call answers 500, stalls, or brings a
+// bad entry after a good one), nothing of it stays, the routes before it stay, and the next run,
+// with the service answering whole, skips only the completed routes and imports the failed one
+// whole: every order of the route on one load.
+TEST_F(RavexRotasTest, ARouteFailingHalfWayIsImportedWholeByTheNextRun) {
+    const std::string primeira = ravex.adicionaRota("ABC-1234", 1000, {item(4001, 1)});
+    const std::string segunda =
+        ravex.adicionaRota("ABC-1234", 2000, {item(4002, 1), item(4003, 2)});
+    const std::string itensSegunda = "GET /ravex/api/rotas/" + segunda + "/itens";
+    using Falha = std::function<void(int&, std::string&)>;
+    // Read by the proxy's thread, which may still be stalling while the next run starts.
+    std::atomic<const Falha*> falha{nullptr};
+    reescreveRespostas(kApiRavex, itensSegunda, [&](int& status, std::string& corpo) {
+        if (const Falha* f = falha.load())
+            (*f)(status, corpo);
+    });
+    janela.cliente.http().setTimeout(std::chrono::milliseconds(300));
+
+    const struct Caso {
+        const char* nome;
+        Falha falha;
+    } casos[] = {
+        {"items call 500",
+         [](int& status, std::string& corpo) {
+             status = 500;
+             corpo = R"({"success":false,"message":"indisponível"})";
+         }},
+        {"a bad entry after a good one",
+         [](int&, std::string& corpo) {
+             auto documento = json::parse(corpo);
+             documento["data"][1]["pedido"]["ordemCarregamento"] = 1e308;
+             corpo = documento.dump();
+         }},
+        {"stall", [](int&, std::string&) { std::this_thread::sleep_for(std::chrono::seconds(1)); }},
+        {"items not a list",
+         [](int&, std::string& corpo) {
+             auto documento = json::parse(corpo);
+             documento["data"] = json::object();
+             corpo = documento.dump();
+         }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        // Every case starts from the orders free and the same window.
+        rawExec("UPDATE KORVA_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL WHERE SEQUENCIAL_PEDIDO "
+                "IN (4001, 4002, 4003);"
+                "DELETE FROM KORVA_VEN.ROMANEIO WHERE ID_INTEGRACAO_RAVEX IN ('" +
+                primeira + "', '" + segunda +
+                "');"
+                "UPDATE KORVA_MAT.INTEGRACAO_RECURSO SET PONTEIRO_INTEGRACAO = "
+                "'01/02/2026 00:00:00' WHERE ID_INTEGRACAO_RECURSO = 312");
+        falha = &caso.falha;
+        janela.log.limpar();
+        EXPECT_EQ(retorno(), ResultadoBotao::Falhou);
+        EXPECT_THAT(cargas(), ElementsAre(primeira + " | 101 | 1 | 4001@1"));
+        EXPECT_EQ(rawValue("SELECT COUNT(*) FROM KORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO IN "
+                           "(4002, 4003) AND SEQUENCIAL_ROMANEIO IS NOT NULL"),
+                  "0");
+        EXPECT_EQ(rawValue("SELECT COUNT(*) FROM KORVA_VEN.RETORNO_ROTEIRIZADOR_PEDIDO WHERE "
+                           "ORDEM_CARREGAMENTO < 0 OR ORDEM_CARREGAMENTO > 99999"),
+                  "0");
+        EXPECT_EQ(pointer(kRecursoRotas), "01/02/2026 00:00:00");
+
+        falha = nullptr;
+        janela.log.limpar();
+        EXPECT_EQ(retorno(), ResultadoBotao::Concluido);
+        EXPECT_THAT(cargas(), ElementsAre(primeira + " | 101 | 1 | 4001@1",
+                                          segunda + " | 101 | 2 | 4002@1 4003@2"));
+        EXPECT_THAT(linhas(CorLog::Destaque),
+                    ElementsAre(HasSubstr("Rota " + primeira + " já importada")));
+        EXPECT_NE(pointer(kRecursoRotas), "01/02/2026 00:00:00");
+    }
+}
+
+// A route list that is not a list is a failure, not "no route": the pointer stays.
+TEST_F(RavexRotasTest, ARouteListThatIsNotAListFailsAndKeepsThePointer) {
+    std::optional<json> dados;
+    reescreveRespostas(kApiRavex, "GET /ravex/api/rotas", [&](int&, std::string& corpo) {
+        auto documento = json::parse(corpo);
+        if (dados)
+            documento["data"] = *dados;
+        else
+            documento.erase("data");
+        corpo = documento.dump();
+    });
+    const std::optional<json> casos[] = {json::object(), json(nullptr), json("rotas"), json(5),
+                                         std::nullopt};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso ? caso->dump() : "missing");
+        dados = caso;
+        janela.log.limpar();
+        EXPECT_EQ(retorno(), ResultadoBotao::Falhou);
+        EXPECT_THAT(linhas(CorLog::Destaque), Not(Contains("Nenhuma Roteirização Disponível...")));
+        EXPECT_THAT(linhas(CorLog::Vermelho),
+                    ElementsAre("Atenção! Falha na Atualização de Rotas, verifique no console de "
+                                "integração"));
+        EXPECT_THAT(tudoEscrito(janela), HasSubstr("não traz a lista de rotas"));
+        EXPECT_EQ(pointer(kRecursoRotas), "01/02/2026 00:00:00");
+    }
 }
 
 } // namespace
