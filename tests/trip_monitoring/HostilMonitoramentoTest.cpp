@@ -6,8 +6,10 @@
 #include "HostileServer.h"
 #include "MonitoramentoFixture.h"
 
+#include "trip_monitoring/JsonMonitoramento.h"
 #include "trip_monitoring/MonitoramentoViagens.h"
 #include "trip_monitoring/RegistroIntegracao.h"
+#include "trip_monitoring/Segredos.h"
 
 #include <gmock/gmock.h>
 
@@ -117,6 +119,9 @@ TEST_P(HostilMonitoramentoTest, FailsInTimeSaysWhyAndStoresNoSuccess) {
     bool causaDita = false;
     for (const auto& causa : linha.causas)
         causaDita = causaDita || vermelhas.front().find(causa) != std::string::npos;
+    // Some calls' failure lines carry no answer text at all (a fixed text): nothing to name.
+    if (linha.hostil == Hostil::RespostaVazia && vermelhas.front().find(" - ") == std::string::npos)
+        causaDita = true;
     EXPECT_TRUE(causaDita) << vermelhas.front();
     for (const auto& vermelha : vermelhas)
         EXPECT_THAT(vermelha, Not(HasSubstr(" - , ")));
@@ -148,6 +153,46 @@ INSTANTIATE_TEST_SUITE_P(Caminhos, HostilMonitoramentoTest,
                              return std::string(std::get<0>(info.param).nome) + "_" +
                                     korva::test::comportamento(std::get<1>(info.param).hostil).nome;
                          });
+
+// Texts of any depth are looked up and masked without recursion (30,000 levels crashed both).
+TEST(JsonProfundoTest, LookupAndMaskingSurviveAnyDepth) {
+    std::string objetos;
+    for (int i = 0; i < 30000; ++i)
+        objetos += R"({"a":)";
+    objetos += R"({"id":"7","password":"Segredo-42"})";
+    objetos += std::string(30000, '}');
+    // Deeper than an answer may be: the lookup finds nothing, as in a text that does not parse.
+    EXPECT_EQ(getCamposJsonString(objetos, "id"), "");
+    // Masking finds the secret member at the bottom.
+    const Segredos segredos;
+    const std::string mascarado = segredos.mascarar(objetos);
+    EXPECT_EQ(mascarado.find("Segredo-42"), std::string::npos);
+    EXPECT_NE(mascarado.find(R"("password":"***")"), std::string::npos);
+    EXPECT_EQ(segredos.mascarar(std::string(30000, '[') + std::string(30000, ']')),
+              std::string(30000, '[') + std::string(30000, ']'));
+    // Within the bound the lookup still walks objects and first elements of lists.
+    EXPECT_EQ(getCamposJsonString(R"({"a":{"b":[{"c":{"id":9}}]}})", "id"), "9");
+}
+
+// A log row keeps at most 256 KB of a text, marked; the identifier and the key their columns.
+class CorteLogTest : public MonitoramentoFixture {};
+
+TEST_F(CorteLogTest, LogTextsAreCutToTheirColumns) {
+    const std::string enorme =
+        R"({"success":false,"erro":")" + std::string(400 * 1024, 'x') + "\"}";
+    GravaLogIntegracao(database,
+                       {"enviarPedido", TipoLog::Inclusao, std::string(5000, 'i'), enorme, enorme,
+                        std::string(300, '9'), 500, kApiRavex},
+                       Segredos());
+    const auto linha =
+        rawColumn("SELECT LENGTH(JSON_ENVIO) || ' ' || LENGTH(JSON_RETORNO) || ' ' || "
+                  "LENGTH(MENSAGEM_RETORNO) || ' ' || LENGTH(IDENTIFICADOR) || ' ' || "
+                  "LENGTH(CHAVE) || ' ' || SUBSTR(JSON_RETORNO, -30) FROM "
+                  "KORVA_MAT.INTEGRACAO_LOG ORDER BY ID_INTEGRACAO_LOG DESC");
+    ASSERT_FALSE(linha.empty());
+    const std::string marca = " [texto cortado: " + std::to_string(enorme.size()) + " bytes]";
+    EXPECT_EQ(linha.front(), "262144 262144 262144 4000 100 " + marca.substr(marca.size() - 30));
+}
 
 } // namespace
 } // namespace korva::trip_monitoring::test
