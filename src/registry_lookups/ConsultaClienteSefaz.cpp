@@ -1,6 +1,7 @@
 #include "registry_lookups/ConsultaClienteSefaz.h"
 
 #include "DateTime.h"
+#include "TextoCortado.h"
 #include "dialogs/Dialogs.h"
 
 #include <cmath>
@@ -183,7 +184,9 @@ void ConsultaClienteSefaz::gravaOcorrencia(double codigoCliente, const std::stri
         char data[16];
         std::snprintf(data, sizeof data, "%02d%02d%04d", hoje.day, hoje.month, hoje.year);
         qryOcorrencia_.setText("NOME_ARQUIVO", cgc + data + ".xml");
-        qryOcorrencia_.setText("ARQUIVO", TextoMemo(xml));
+        // The answer is bounded by the client's size cap; the occurrence keeps at most
+        // kLimiteTextoClob of it, marked when cut.
+        qryOcorrencia_.setText("ARQUIVO", cortaTexto(TextoMemo(xml), kLimiteTextoClob));
     }
     qryOcorrencia_.execSql();
 }

@@ -69,6 +69,8 @@ TF_SEFAZ::TF_SEFAZ(db::Database& database)
       qryGravaCache_(database, kSqlGravaCache), qryCidade_(database, kSqlCidade),
       qryInscricao_(database, kSqlInscricao) {
     http_.setTimeout(kTempoLeitura);
+    http_.setDeadline(kTempoLeitura);
+    http_.setMaxResponseSize(kTamanhoMaximoResposta);
 }
 
 int TF_SEFAZ::ConsultaCNPJ(const std::string& cnpj, const std::string& uf) {

@@ -34,6 +34,8 @@ public:
     TF_SEFAZ& operator=(const TF_SEFAZ&) = delete;
 
     static constexpr std::chrono::milliseconds kTempoLeitura{12000};
+    // A registry answer is a few KB; a larger one is refused while it downloads.
+    static constexpr std::size_t kTamanhoMaximoResposta = 1024 * 1024;
     static constexpr std::size_t kTamanhoMaximoCache = 4000;
     static constexpr const char* kCaminhoConsulta = "/ManagerAPIWeb/nfe/conscad";
 
@@ -75,6 +77,9 @@ public:
 
     // The read time-out of the manager's request (12 s).
     void setTempoLeitura(std::chrono::milliseconds timeout) { http_.setTimeout(timeout); }
+    // The overall deadline of the manager's request (12 s): a dripping answer ends there too.
+    void setPrazo(std::chrono::milliseconds deadline) { http_.setDeadline(deadline); }
+    std::chrono::milliseconds prazo() const { return http_.deadline(); }
     // Certificate authorities (PEM) trusted for an https manager besides the system's.
     void addCaCertificates(const std::string& pem) { http_.addCaCertificates(pem); }
 

@@ -1,6 +1,7 @@
 #include "ImportacaoVisilogRotas.h"
 
 #include "Errors.h"
+#include "JsonProfundidade.h"
 #include "RoterizacaoVisilogWS.h"
 #include "RotinasBanco.h"
 #include "TextRoutines.h"
@@ -141,6 +142,9 @@ double ImportacaoVisilogRotas::processaRetorno(const std::string& arquivoJSon, i
     previa_.limpa();
     try {
         ExcluiClausulaIn(database_, 1);
+        // Refused before parsing: a document this deep could not be walked or shown safely.
+        if (jsonProfundoDemais(arquivoJSon))
+            throw Error(mensagemJsonProfundo("Visilog"));
         Json rotas;
         try {
             rotas = Json::parse(arquivoJSon);

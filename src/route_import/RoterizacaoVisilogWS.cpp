@@ -2,12 +2,12 @@
 
 #include "TextRoutines.h"
 #include "http/HttpClient.h"
+#include "trip_monitoring/Segredos.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QByteArray>
 #include <QString>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <cstdlib>
@@ -16,9 +16,7 @@
 namespace korva::route_import {
 namespace {
 
-constexpr const char* kEnvelopeSoap = "http://schemas.xmlsoap.org/soap/envelope/";
 constexpr const char* kOperacao = "getRotasPer";
-constexpr const char* kResultado = "getRotasPerResult";
 
 std::string ambiente(const char* nome) {
     const char* valor = std::getenv(nome);
@@ -33,48 +31,14 @@ std::string textoCampo(const db::Query& parametros, const char* nome) {
     return campo.isNull() ? std::string() : campo.asString();
 }
 
-// What an answer envelope holds: the operation's result, or a fault.
-struct RespostaSoap {
-    std::optional<std::string> resultado;
-    std::optional<std::string> falha; // faultstring (or faultcode when it has none)
-    std::string erroXml;              // the reader's error when the text is not well-formed XML
-};
-
-RespostaSoap leResposta(const std::string& texto, const std::string& namespaceServico) {
-    RespostaSoap resposta;
-    QXmlStreamReader xml(QByteArray::fromStdString(texto));
-    const QString envelope = QString::fromLatin1(kEnvelopeSoap);
-    const QString servico = QString::fromStdString(namespaceServico);
-    bool emFalha = false;
-    std::string codigoFalha;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement() && xml.namespaceUri() == envelope && xml.name() == u"Fault")
-            emFalha = false;
-        if (!xml.isStartElement())
-            continue;
-        if (xml.namespaceUri() == envelope && xml.name() == u"Fault") {
-            emFalha = true;
-            resposta.falha = std::string();
-        } else if (emFalha && xml.name() == u"faultcode") {
-            codigoFalha = xml.readElementText(QXmlStreamReader::IncludeChildElements).toStdString();
-        } else if (emFalha && xml.name() == u"faultstring") {
-            resposta.falha =
-                xml.readElementText(QXmlStreamReader::IncludeChildElements).toStdString();
-        } else if (!emFalha && xml.name() == QLatin1String(kResultado) &&
-                   xml.namespaceUri() == servico) {
-            resposta.resultado = xml.readElementText().toStdString();
-        }
-    }
-    if (xml.hasError())
-        resposta.erroXml = xml.errorString().toStdString();
-    if (resposta.falha && resposta.falha->empty())
-        resposta.falha = codigoFalha;
-    return resposta;
-}
-
-[[noreturn]] void falhaDoServico(const std::string& texto) {
-    throw Error("O serviço Visilog recusou a consulta: " + texto);
+// The password of a login document (AUT_SENHA of its first object); empty when there is none.
+std::string senhaDoLogin(const std::string& login) {
+    const auto documento = nlohmann::ordered_json::parse(login, nullptr, false);
+    if (!documento.is_array() || documento.empty() || !documento.front().is_object())
+        return {};
+    const auto senha = documento.front().find("AUT_SENHA");
+    return senha != documento.front().end() && senha->is_string() ? senha->get<std::string>()
+                                                                  : std::string();
 }
 
 // A short, single-line excerpt of an answer body for a message.
@@ -143,30 +107,15 @@ std::string envelopeGetRotasPer(const std::string& namespaceServico,
     return bytes.toStdString();
 }
 
-std::string resultadoGetRotasPer(const std::string& resposta, const std::string& namespaceServico) {
-    const RespostaSoap lida = leResposta(resposta, namespaceServico);
-    if (lida.falha)
-        falhaDoServico(*lida.falha);
-    if (!lida.erroXml.empty())
-        throw Error("A resposta do serviço Visilog não é um XML válido: " + lida.erroXml);
-    if (!lida.resultado)
-        throw Error("A resposta do serviço Visilog não traz o resultado de getRotasPer.");
-    return *lida.resultado;
-}
+namespace {
 
-std::string textoRotasVisilog(const std::string& resultado) {
-    if (!resultado.starts_with('T'))
-        return resultado;
-    std::size_t posicao = 1;
-    if (posicao < resultado.size())
-        utf8::next(resultado, posicao);
-    return resultado.substr(posicao);
-}
-
-std::string getRotasPer(const ConfiguracaoVisilog& configuracao,
-                        const ParametrosGetRotasPer& parametros) {
+std::string chamaGetRotasPer(const ConfiguracaoVisilog& configuracao,
+                             const ParametrosGetRotasPer& parametros,
+                             const trip_monitoring::Segredos& segredos) {
     http::HttpClient cliente(configuracao.endereco);
     cliente.setTimeout(configuracao.tempoEspera);
+    cliente.setDeadline(configuracao.prazo);
+    cliente.setMaxResponseSize(configuracao.tamanhoMaximo);
     http::Request pedido;
     pedido.method = http::Method::Post;
     pedido.path = kCaminhoServicoVisilog;
@@ -180,16 +129,33 @@ std::string getRotasPer(const ConfiguracaoVisilog& configuracao,
         throw Error(std::string("Não foi possível consultar o serviço Visilog: ") + erro.what());
     }
     if (!resposta.ok()) {
-        // A SOAP fault comes with an error status: its text says more than the status.
-        const RespostaSoap lida = leResposta(resposta.body, configuracao.namespaceServico);
-        if (lida.falha)
-            falhaDoServico(*lida.falha);
-        const std::string detalhe = trecho(resposta.body);
+        // A SOAP fault comes with an error status: its text says more than the status. The
+        // body is masked before an excerpt can cut a secret in half.
+        if (const auto falha = falhaSoap(resposta.body))
+            throw Error(std::string(kRecusaVisilog) + *falha);
+        const std::string detalhe = trecho(segredos.mascarar(resposta.body));
         throw Error("O serviço Visilog respondeu com o status HTTP " +
                     std::to_string(resposta.status) + (detalhe.empty() ? "" : ": " + detalhe) +
                     ".");
     }
     return resultadoGetRotasPer(resposta.body, configuracao.namespaceServico);
+}
+
+} // namespace
+
+std::string getRotasPer(const ConfiguracaoVisilog& configuracao,
+                        const ParametrosGetRotasPer& parametros) {
+    // A fault or an error page may echo the login: no text leaves with the password.
+    trip_monitoring::Segredos segredos;
+    segredos.adiciona(senhaDoLogin(parametros.SeacAut));
+    try {
+        return chamaGetRotasPer(configuracao, parametros, segredos);
+    } catch (const Error& erro) {
+        const std::string texto = segredos.mascarar(erro.what());
+        if (texto == erro.what())
+            throw;
+        throw Error(texto);
+    }
 }
 
 std::string buscaRotasVisilog(const CredenciaisVisilog& credenciais, const std::string& dataInicial,

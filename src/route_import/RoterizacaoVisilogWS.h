@@ -14,12 +14,18 @@
 // "http://tempuri.org/"), which also makes the SOAP action (namespace + operation).
 //
 // Failures raise korva::Error with a text for the user: an address that is not configured, the
-// server unreachable or silent for 10 seconds, an HTTP error, a SOAP fault (its faultstring), an
-// answer without the operation's result. The login document never appears in a message.
+// server unreachable, silent or not done within 10 seconds, an answer cut short or larger than
+// the cap, a refused redirect (the login travels in the body, which never goes to another
+// origin), an HTTP error, a SOAP fault (its faultstring), an answer without the operation's
+// result. The login document never appears in a message, and the password never in any text the
+// client raises, whatever the service echoes (masked as the monitoring client masks its
+// secrets).
 #include "Errors.h"
+#include "LeitorRespostaVisilog.h"
 #include "db/Query.h"
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace korva::route_import {
@@ -38,7 +44,10 @@ inline constexpr const char* kMensagemSemRotasVisilog =
 struct ConfiguracaoVisilog {
     std::string endereco; // the server, e.g. "http://visilog.example:8080"
     std::string namespaceServico = kNamespaceVisilogPadrao;
-    std::chrono::milliseconds tempoEspera{10000};
+    std::chrono::milliseconds tempoEspera{10000}; // read time-out
+    std::chrono::milliseconds prazo{10000};       // overall deadline of the call
+    // The routes of a period come in one answer: room for thousands of orders.
+    std::size_t tamanhoMaximo = 16 * 1024 * 1024;
 
     // From KORVA_VISILOG_URL and KORVA_VISILOG_NAMESPACE; raises Error when the address is
     // missing.
@@ -72,14 +81,8 @@ std::string autenticacaoVisilog(const std::string& usuario, const std::string& s
 std::string envelopeGetRotasPer(const std::string& namespaceServico,
                                 const ParametrosGetRotasPer& parametros);
 
-// The text of the getRotasPerResult element of an answer envelope. A SOAP fault raises Error
-// with its faultstring; an answer that is not XML or lacks the result raises Error.
-std::string resultadoGetRotasPer(const std::string& resposta, const std::string& namespaceServico);
-
-// The answer's "T" rule: an answer whose first character is "T" loses its first two characters.
-std::string textoRotasVisilog(const std::string& resultado);
-
-// Calls getRotasPer (POST with SOAPAction, 10-second time-out) and returns its result text.
+// Calls getRotasPer (POST with SOAPAction; 10-second read time-out and deadline, a cap on the
+// answer's size) and returns its result text.
 std::string getRotasPer(const ConfiguracaoVisilog& configuracao,
                         const ParametrosGetRotasPer& parametros);
 

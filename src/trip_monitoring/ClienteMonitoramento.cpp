@@ -1,5 +1,6 @@
 #include "ClienteMonitoramento.h"
 
+#include "JsonProfundidade.h"
 #include "TextRoutines.h"
 
 #include <cstdlib>
@@ -24,6 +25,13 @@ std::string recursoNaoParametrizado(const std::string& recurso, int idApi) {
            ", verifique no console de Integração.";
 }
 
+// What a failure line says after the dash when the answer had no text of its own.
+std::string causaSemTexto(int status) {
+    if (status == 999 || status == 0)
+        return "sem resposta do serviço";
+    return "resposta vazia do serviço (HTTP " + std::to_string(status) + ")";
+}
+
 } // namespace
 
 ClienteMonitoramento::ClienteMonitoramento(db::Database& database, LogProgresso& log,
@@ -31,6 +39,17 @@ ClienteMonitoramento::ClienteMonitoramento(db::Database& database, LogProgresso&
     : database_(database), log_(log), estado_(estado),
       aplicacaoTrafegus_(aplicacaoTrafegusConfigurada()) {
     http_.setTimeout(http::HttpClient::kDefaultTimeout);
+    http_.setDeadline(http::HttpClient::kDefaultDeadline);
+}
+
+std::string ClienteMonitoramento::nomeServico() const {
+    if (layout_ == "P")
+        return "Pathfind";
+    if (layout_ == "T")
+        return "Trafegus";
+    if (layout_ == "X")
+        return "Ravex";
+    return "de monitoramento";
 }
 
 void ClienteMonitoramento::exibirLog(const std::string& texto, CorLog cor) {
@@ -145,8 +164,11 @@ bool ClienteMonitoramento::requisitaToken(const RecursoIntegracao& recurso, int 
         http_.clearAuthentication();
         const http::Response answer = envia(http::Method::Post, recurso.recurso, corpo, tipo);
         status = answer.status;
-        resposta = answer.body.empty() ? "HTTP " + std::to_string(status) : answer.body;
-        if (answer.ok()) {
+        resposta = answer.body.empty() ? causaSemTexto(status) : answer.body;
+        if (jsonProfundoDemais(answer.body)) {
+            status = 999;
+            resposta = mensagemJsonProfundo(nomeServico());
+        } else if (answer.ok()) {
             const auto json = nlohmann::ordered_json::parse(answer.body, nullptr, false);
             const bool temToken = json.is_object() && json.contains(membro) &&
                                   json[membro].is_string() &&
@@ -218,6 +240,11 @@ std::optional<RespostaServico> ClienteMonitoramento::executa(const ChamadaServic
         chamada.textoEnvio.value_or(chamada.documento ? corpo : resposta.endereco));
     try {
         const http::Response answer = envia(chamada.metodo, resposta.endereco, corpo, kJson);
+        // Too deep to walk safely: refused before anything reads it.
+        if (jsonProfundoDemais(answer.body)) {
+            falha(chamada.falha, 999, resposta.envio, mensagemJsonProfundo(nomeServico()));
+            return std::nullopt;
+        }
         if (jsonNaoObjeto(answer.body)) {
             falha(chamada.falha, answer.status, resposta.envio, answer.body);
             return std::nullopt;
@@ -235,16 +262,17 @@ std::optional<RespostaServico> ClienteMonitoramento::executa(const ChamadaServic
 bool ClienteMonitoramento::falha(const FalhaChamada& falha, int status, const std::string& envio,
                                  const std::string& resposta) {
     const std::string texto = segredos_.mascarar(resposta);
+    const std::string mostrado = texto.empty() ? causaSemTexto(status) : texto;
     estado_.vStatusCode = status;
     estado_.vRecurso = falha.passo;
     estado_.vJsonEnvio = segredos_.mascarar(envio);
     estado_.vJsonRetorno = texto;
     estado_.vIdentificador = falha.identificador;
-    exibirLog(falha.mensagem + texto + falha.sufixo, CorLog::Vermelho);
+    exibirLog(falha.mensagem + mostrado + falha.sufixo, CorLog::Vermelho);
     if (falha.marcaErro)
         estado_.vErro = true;
     if (falha.dureza == Dureza::Aborta)
-        throw AbortaOperacao(texto.empty() ? std::string("Operação abortada.") : texto);
+        throw AbortaOperacao(mostrado);
     return false;
 }
 

@@ -121,6 +121,8 @@ public:
     // and sends the X-App-Trafegus header; "P" and "X" use a bearer token.
     void setLayout(const std::string& layout) { layout_ = layout; }
     const std::string& layout() const { return layout_; }
+    // The service of the layout, for messages: "Pathfind", "Trafegus", "Ravex".
+    std::string nomeServico() const;
     // The Trafegus application code (three digits): KORVA_TRAFEGUS_APLICACAO, default "100".
     const std::string& aplicacaoTrafegus() const { return aplicacaoTrafegus_; }
     // The load number written as the key of the authentication's log row.
@@ -145,13 +147,16 @@ public:
     bool Autenticacao(const std::string& recurso, int idApi);
 
     // Resolution, request and shared response checks of a call. On a missing resource or login,
-    // no answer, or an answer that is a JSON value other than an object: the failure record
+    // no whole answer (HttpClient's failures: time-out, cut, too large, refused redirect), an
+    // answer nested deeper than kProfundidadeMaximaJson (status 999), or an answer that is a
+    // JSON value other than an object: the failure record
     // (falha()) and nullopt, or AbortaOperacao for a hard call. Sets vStatusCode.
     std::optional<RespostaServico> executa(const ChamadaServico& chamada, int idApi);
 
     // The failure record of a call: vStatusCode, vRecurso, vJsonEnvio, vIdentificador, the red
-    // message falha.mensagem + resposta + falha.sufixo, vErro when the call sets it; then false
-    // (soft) or AbortaOperacao carrying the response text (hard).
+    // message falha.mensagem + resposta + falha.sufixo (an empty response text is said as "sem
+    // resposta do serviço" or "resposta vazia do serviço (HTTP n)"), vErro when the call sets it;
+    // then false (soft) or AbortaOperacao carrying the response text (hard).
     bool falha(const FalhaChamada& falha, int status, const std::string& envio,
                const std::string& resposta);
     // A Ravex call judged by its answer (status 200 and "success" true): the answer, or nullopt

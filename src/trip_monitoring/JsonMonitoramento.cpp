@@ -1,5 +1,6 @@
 #include "JsonMonitoramento.h"
 
+#include "JsonProfundidade.h"
 #include "TextRoutines.h"
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace korva::trip_monitoring {
 
@@ -43,19 +45,29 @@ bool mesmoNome(std::string_view nome, std::string_view chave) {
 // Found: the value; Fim: the lookup ends empty; Segue: not found here, go on.
 enum class Busca { Achou, Fim, Segue };
 
-Busca procura(const Json& objeto, std::string_view chave, const Json*& achado) {
-    for (const auto& [nome, valor] : objeto.items()) {
+// The lookup in document order with a stack of its own (an answer's depth is bounded, the walk
+// need not be): each level keeps the object being visited and the position of its next member.
+Busca procura(const Json& raiz, std::string_view chave, const Json*& achado) {
+    struct Nivel {
+        Json::const_iterator atual;
+        Json::const_iterator fim;
+    };
+    std::vector<Nivel> pilha{{raiz.cbegin(), raiz.cend()}};
+    while (!pilha.empty()) {
+        Nivel& nivel = pilha.back();
+        if (nivel.atual == nivel.fim) {
+            pilha.pop_back();
+            continue;
+        }
+        const auto membro = nivel.atual++;
+        const Json& valor = membro.value();
         if (valor.is_object()) {
-            const Busca busca = procura(valor, chave, achado);
-            if (busca != Busca::Segue)
-                return busca;
+            pilha.push_back({valor.cbegin(), valor.cend()});
         } else if (valor.is_array()) {
             if (valor.empty() || !valor.front().is_object())
                 return Busca::Fim;
-            const Busca busca = procura(valor.front(), chave, achado);
-            if (busca != Busca::Segue)
-                return busca;
-        } else if (mesmoNome(nome, chave)) {
+            pilha.push_back({valor.front().cbegin(), valor.front().cend()});
+        } else if (mesmoNome(membro.key(), chave)) {
             achado = &valor;
             return Busca::Achou;
         }
@@ -79,6 +91,8 @@ const nlohmann::ordered_json* campoJson(const nlohmann::ordered_json& documento,
 
 std::string getCamposJsonString(std::string_view json, std::string_view key) {
     try {
+        if (jsonProfundoDemais(json))
+            return {};
         const Json documento = Json::parse(dobraAscii(json));
         const Json* valor = campoJson(documento, key);
         if (!valor || valor->is_null())
@@ -90,6 +104,8 @@ std::string getCamposJsonString(std::string_view json, std::string_view key) {
 }
 
 std::optional<nlohmann::ordered_json> valorCampoJson(std::string_view json, std::string_view key) {
+    if (jsonProfundoDemais(json))
+        return std::nullopt;
     const Json documento = Json::parse(json, nullptr, false);
     if (documento.is_discarded())
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "FormatSettings.h"
 #include "RotinasBanco.h"
 #include "Segredos.h"
+#include "TextoCortado.h"
 #include "db/Query.h"
 
 #include <cstdio>
@@ -10,6 +11,10 @@
 namespace korva::trip_monitoring {
 
 namespace {
+
+// Sizes of INTEGRACAO_LOG's text columns that are not CLOBs.
+constexpr std::size_t kTamanhoIdentificador = 4000;
+constexpr std::size_t kTamanhoChave = 100;
 
 // Q_ParametrosIntegracao
 const char* const kConsultaRecurso =
@@ -143,7 +148,9 @@ void GravaLogIntegracao(db::Database& database, const LinhaLogIntegracao& linha,
     if (!recurso)
         return;
     const SituacaoIntegracao situacao = situacaoIntegracao(linha.status);
-    const std::string retorno = segredos.mascarar(linha.retorno);
+    // Cut to what the columns keep (IDENTIFICADOR VARCHAR2(4000), CHAVE VARCHAR2(100), the texts
+    // CLOBs), after masking so that no secret is cut in half and left readable.
+    const std::string retorno = cortaTexto(segredos.mascarar(linha.retorno), kLimiteTextoClob);
     const std::string momento = textoPonteiro(agora);
 
     db::Query insere(database, kInsereLog);
@@ -151,10 +158,11 @@ void GravaLogIntegracao(db::Database& database, const LinhaLogIntegracao& linha,
     insere.setFloat("id_integracao_recurso", recurso->idRecurso);
     insere.setText("timestamp_log", momento);
     insere.setText("identificador",
-                   segredos.mascarar(identificadorLog(linha.identificador, linha.tipo)));
-    insere.setText("chave", segredos.mascarar(linha.chave));
+                   cortaTexto(segredos.mascarar(identificadorLog(linha.identificador, linha.tipo)),
+                              kTamanhoIdentificador));
+    insere.setText("chave", cortaTexto(segredos.mascarar(linha.chave), kTamanhoChave));
     insere.setText("situacao", situacao.situacao);
-    insere.setText("json_envio", segredos.mascarar(linha.envio));
+    insere.setText("json_envio", cortaTexto(segredos.mascarar(linha.envio), kLimiteTextoClob));
     insere.setText("json_retorno", retorno);
     insere.setText("mensagem_retorno", retorno);
     insere.setInteger("resolve_integracao", situacao.resolve);

@@ -28,21 +28,56 @@ std::string substitui(std::string texto, const std::string& segredo) {
     return texto;
 }
 
-// The values of members named like a secret, found in a JSON text (any depth).
-void valoresSecretos(const nlohmann::json& valor, std::vector<std::string>& achados) {
-    if (valor.is_object()) {
-        for (const auto& [nome, membro] : valor.items()) {
-            if (nomeSecreto(nome) && membro.is_string() && !membro.get<std::string>().empty())
-                achados.push_back(membro.get<std::string>());
-            else if (nomeSecreto(nome) && membro.is_number())
-                achados.push_back(membro.dump());
-            else
-                valoresSecretos(membro, achados);
+// The values of members named like a secret, found in a JSON text at any depth: the walk keeps
+// its own stack, since a text to mask may nest as deep as it likes.
+void valoresSecretos(const nlohmann::json& raiz, std::vector<std::string>& achados) {
+    std::vector<const nlohmann::json*> pendentes{&raiz};
+    while (!pendentes.empty()) {
+        const nlohmann::json& valor = *pendentes.back();
+        pendentes.pop_back();
+        if (valor.is_object()) {
+            for (auto membro = valor.cbegin(); membro != valor.cend(); ++membro) {
+                const bool secreto = nomeSecreto(membro.key());
+                if (secreto && membro->is_string() && !membro->get<std::string>().empty())
+                    achados.push_back(membro->get<std::string>());
+                else if (secreto && membro->is_number())
+                    achados.push_back(membro->dump());
+                else if (membro->is_structured())
+                    pendentes.push_back(&*membro);
+            }
+        } else if (valor.is_array()) {
+            for (const auto& elemento : valor)
+                if (elemento.is_structured())
+                    pendentes.push_back(&elemento);
         }
-    } else if (valor.is_array()) {
-        for (const auto& elemento : valor)
-            valoresSecretos(elemento, achados);
     }
+}
+
+// The text as XML character data or an attribute carries it; writers differ on the apostrophe.
+std::string escapeXml(std::string_view texto, bool apostrofo) {
+    std::string xml;
+    for (const char c : texto) {
+        switch (c) {
+        case '&':
+            xml += "&amp;";
+            break;
+        case '<':
+            xml += "&lt;";
+            break;
+        case '>':
+            xml += "&gt;";
+            break;
+        case '"':
+            xml += "&quot;";
+            break;
+        case '\'':
+            xml += apostrofo ? "&apos;" : "'";
+            break;
+        default:
+            xml += c;
+        }
+    }
+    return xml;
 }
 
 // The values of form fields (name=value&...) named like a secret, decoded.
@@ -67,9 +102,10 @@ void camposSecretos(std::string_view texto, std::vector<std::string>& achados) {
 } // namespace
 
 bool nomeSecreto(std::string_view nome) {
-    static constexpr std::array<std::string_view, 12> kNomes = {
-        "password", "senha",         "uuid",   "token",  "access_token", "refresh_token",
-        "id_token", "client_secret", "secret", "apikey", "api_key",      "authorization"};
+    static constexpr std::array<std::string_view, 13> kNomes = {
+        "password",      "senha",         "uuid",          "token",  "access_token",
+        "refresh_token", "id_token",      "client_secret", "secret", "apikey",
+        "api_key",       "authorization", "aut_senha"};
     const std::string minusculo = minusculas(nome);
     return std::find(kNomes.begin(), kNomes.end(), minusculo) != kNomes.end();
 }
@@ -87,6 +123,11 @@ void Segredos::adiciona(const std::string& segredo) {
          pos = formulario.find("%20", pos + 1))
         formulario.replace(pos, 3, "+");
     formas_.insert(formulario);
+    // As an XML text carries it, plain or inside a JSON string (a SOAP envelope or fault).
+    for (const bool apostrofo : {false, true}) {
+        formas_.insert(escapeXml(segredo, apostrofo));
+        formas_.insert(escapeXml(json.substr(1, json.size() - 2), apostrofo));
+    }
 }
 
 void Segredos::adicionaLoginBasico(const std::string& usuario, const std::string& senha) {

@@ -1,11 +1,13 @@
 #pragma once
 // The secrets of the monitoring conversations (login passwords, the Pathfind uuid, every bearer
-// token) and their masking. Every text that leaves the service client for the progress log, a
-// message, the failure record or KORVA_MAT.INTEGRACAO_LOG goes through mascarar(): each secret
-// is replaced by "***" in its plain form and in the forms it takes inside a request (JSON
-// string escaping, form or address percent-encoding, base64 of a basic login), and the values of
-// JSON members and form fields named like a secret ("password", "senha", "uuid", "token",
-// "access_token", "refresh_token", ...) are masked even when their value was never seen before.
+// token) and their masking; the Visilog client masks its login's password with it too. Every text
+// that leaves the service client for the progress log, a message, the failure record or
+// KORVA_MAT.INTEGRACAO_LOG goes through mascarar(): each secret is replaced by "***" in its plain
+// form and in the forms it takes inside a request (JSON string escaping, form or address
+// percent-encoding, XML escaping, base64 of a basic login), and the values of JSON members and form
+// fields named like a secret ("password", "senha", "uuid", "token", "access_token",
+// "refresh_token", "AUT_SENHA", ...) are masked even when their value was never seen before. JSON
+// texts are walked at any depth without recursion.
 #include <set>
 #include <string>
 #include <string_view>

@@ -1,6 +1,7 @@
 #include "http/HttpClient.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -8,6 +9,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -44,6 +46,9 @@ std::string replaceAll(std::string text, const std::string& what, const std::str
     return text;
 }
 
+// What Qt's network thread reads ahead of the caller (bytes).
+constexpr qint64 kReadBufferSize = 256 * 1024;
+
 // Redirects followed at most, as browsers do.
 constexpr int kMaxRedirects = 10;
 
@@ -59,6 +64,28 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
 bool isCredentialHeader(const std::string& name) {
     QByteArray lower = QByteArray::fromStdString(name).toLower();
     return lower == "authorization" || lower == "cookie" || lower == "proxy-authorization";
+}
+
+// Why the client aborted a reply itself.
+enum class Abort { None, Deadline, TooLarge };
+
+// Errors that Qt reports after the status line when the body did not arrive whole. The errors
+// Qt derives from an error status (404, 500 ...) are not among them: those answers came whole.
+bool cutShort(QNetworkReply::NetworkError error) {
+    return (error >= QNetworkReply::ConnectionRefusedError &&
+            error <= QNetworkReply::UnknownNetworkError) ||
+           (error >= QNetworkReply::ProxyConnectionRefusedError &&
+            error <= QNetworkReply::UnknownProxyError) ||
+           error == QNetworkReply::ProtocolFailure;
+}
+
+// A size for a message: "8 MB", "512 KB", "100 bytes".
+std::string sizeText(std::size_t bytes) {
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return std::to_string(bytes / (1024 * 1024)) + " MB";
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return std::to_string(bytes / 1024) + " KB";
+    return std::to_string(bytes) + " bytes";
 }
 
 struct ReplyDeleter {
@@ -203,12 +230,15 @@ Response HttpClient::send(const Request& request) {
     if (!manager_)
         manager_ = std::make_unique<QNetworkAccessManager>();
 
-    // Redirects are followed here, not by Qt, so that the credentials never follow one to
-    // another origin (scheme, host and port) and https is never left for http.
+    // Redirects are followed here, not by Qt, so that the credentials and the body never follow
+    // one to another origin (scheme, host and port) and https is never left for http.
     std::string method = methodName(request.method);
     QByteArray body = QByteArray::fromStdString(request.body);
     bool withCredentials = true;
+    const QDeadlineTimer deadline(deadline_.count());
     for (int hop = 0;; ++hop) {
+        const std::string hopShown =
+            method + " " + url.toDisplayString(QUrl::RemoveUserInfo).toStdString();
         QNetworkRequest networkRequest(url);
         networkRequest.setTransferTimeout(static_cast<int>(timeout_.count()));
         networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -219,6 +249,9 @@ Response HttpClient::send(const Request& request) {
             networkRequest.setRawHeader(QByteArray::fromStdString(name),
                                         QByteArray::fromStdString(value));
         }
+        // Answers come unencoded: they are small, the size cap then counts what arrives, and no
+        // decompression can fail unseen (Qt drops an undecodable body without an error).
+        networkRequest.setRawHeader("Accept-Encoding", "identity");
         if (withCredentials && authentication_ == Authentication::Basic)
             networkRequest.setRawHeader("Authorization",
                                         QByteArray::fromStdString("Basic " + basic));
@@ -240,6 +273,9 @@ Response HttpClient::send(const Request& request) {
 
         std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
             manager_->sendCustomRequest(networkRequest, QByteArray::fromStdString(method), body));
+        // Without a limit Qt's network thread reads a fast endless answer into memory without
+        // handing any of it over; with one it hands over each piece and waits for it to be read.
+        reply->setReadBufferSize(kReadBufferSize);
         std::string tlsErrors;
         QObject::connect(reply.get(), &QNetworkReply::sslErrors,
                          [&](const QList<QSslError>& errors) {
@@ -249,64 +285,170 @@ Response HttpClient::send(const Request& request) {
                                  tlsErrors += error.errorString().toStdString();
                              }
                          });
+        // The answer is read as it arrives, so that the size cap holds while it downloads.
+        QByteArray received;
+        Abort aborted = Abort::None;
+        const auto abortWith = [&](Abort why) {
+            if (aborted == Abort::None) {
+                aborted = why;
+                reply->abort();
+            }
+        };
+        const auto declaredTooLarge = [&] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            return length.isValid() && length.toULongLong() > maxResponseSize_;
+        };
+        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, [&] {
+            if (declaredTooLarge())
+                abortWith(Abort::TooLarge);
+        });
+        // Qt's network thread reports what it has read before the caller sees it: a fast answer
+        // is stopped there, before Qt buffers more of it.
+        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, [&](qint64 bytes, qint64) {
+            if (bytes > 0 && static_cast<std::size_t>(bytes) > maxResponseSize_)
+                abortWith(Abort::TooLarge);
+        });
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, [&] {
+            if (aborted != Abort::None || !reply->isOpen())
+                return;
+            received += reply->read(static_cast<qint64>(maxResponseSize_) + 1 - received.size());
+            if (static_cast<std::size_t>(received.size()) > maxResponseSize_)
+                abortWith(Abort::TooLarge);
+        });
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] { abortWith(Abort::Deadline); });
         if (!reply->isFinished()) {
-            QEventLoop loop;
-            QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            if (deadline.hasExpired()) {
+                abortWith(Abort::Deadline);
+            } else {
+                timer.start(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+                QEventLoop loop;
+                QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+                if (!reply->isFinished())
+                    loop.exec(QEventLoop::ExcludeUserInputEvents);
+            }
+        }
+        timer.stop();
+        if (aborted == Abort::None) {
+            if (declaredTooLarge())
+                aborted = Abort::TooLarge;
+            else if (reply->isOpen())
+                received +=
+                    reply->read(static_cast<qint64>(maxResponseSize_) + 1 - received.size());
+            if (static_cast<std::size_t>(received.size()) > maxResponseSize_)
+                aborted = Abort::TooLarge;
         }
 
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const bool answered = status.isValid() && status.toInt() != 0;
         const auto error = reply->error();
-        if (!status.isValid() || status.toInt() == 0) {
+        if (aborted == Abort::Deadline)
+            throw fail(HttpError::Kind::Timeout,
+                       "Tempo limite da requisição esgotado (" + std::to_string(deadline_.count()) +
+                           " ms)" +
+                           (answered ? ", a resposta não chegou inteira" : ", sem resposta") +
+                           ": " + hopShown);
+        if (aborted == Abort::TooLarge)
+            throw fail(HttpError::Kind::TooLarge, "Resposta grande demais (mais de " +
+                                                      sizeText(maxResponseSize_) +
+                                                      "): " + hopShown);
+        if (!answered) {
             switch (error) {
             case QNetworkReply::OperationCanceledError:
             case QNetworkReply::TimeoutError:
                 throw fail(HttpError::Kind::Timeout, "Tempo de espera esgotado (" +
                                                          std::to_string(timeout_.count()) +
-                                                         " ms): " + shown);
+                                                         " ms): " + hopShown);
             case QNetworkReply::SslHandshakeFailedError:
                 throw fail(
                     HttpError::Kind::Tls,
-                    "Falha na conexão segura (TLS): " + shown + ": " +
+                    "Falha na conexão segura (TLS): " + hopShown + ": " +
                         (tlsErrors.empty() ? reply->errorString().toStdString() : tlsErrors));
+            case QNetworkReply::RemoteHostClosedError:
+                throw fail(HttpError::Kind::Connection,
+                           "O servidor fechou a conexão sem responder: " + hopShown);
             case QNetworkReply::ConnectionRefusedError:
             case QNetworkReply::HostNotFoundError:
-            case QNetworkReply::RemoteHostClosedError:
             case QNetworkReply::NetworkSessionFailedError:
             case QNetworkReply::TemporaryNetworkFailureError:
             case QNetworkReply::UnknownNetworkError:
                 throw fail(HttpError::Kind::Connection,
-                           "Não foi possível conectar ao servidor: " + shown + ": " +
+                           "Não foi possível conectar ao servidor: " + hopShown + ": " +
                                reply->errorString().toStdString());
             default:
-                throw fail(HttpError::Kind::Other, "Falha na requisição " + shown + ": " +
+                throw fail(HttpError::Kind::Other, "Falha na requisição " + hopShown + ": " +
                                                        reply->errorString().toStdString());
             }
         }
 
         const int code = status.toInt();
+        // An answer that did not arrive whole is no answer: a transport failure after the status
+        // line (reset, close before the end, time-out, failed decompression), or fewer bytes
+        // than the declared length of an answer that was not compressed.
+        if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+            throw fail(HttpError::Kind::Timeout,
+                       "Tempo de espera esgotado (" + std::to_string(timeout_.count()) +
+                           " ms), a resposta não chegou inteira: " + hopShown);
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        const bool shortOfLength =
+            length.isValid() && static_cast<qint64>(received.size()) < length.toLongLong();
+        if (cutShort(error) || shortOfLength) {
+            std::string detail = std::to_string(received.size()) + " bytes recebidos";
+            if (length.isValid())
+                detail += " de " + std::to_string(length.toLongLong());
+            throw fail(HttpError::Kind::Truncated,
+                       "Resposta incompleta (HTTP " + std::to_string(code) + ", " + detail +
+                           "): " + hopShown +
+                           (error != QNetworkReply::NoError
+                                ? ": " + reply->errorString().toStdString()
+                                : std::string()));
+        }
+
+        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (!encoding.isEmpty() && encoding != "identity")
+            throw fail(HttpError::Kind::Other, "Resposta com codificação não pedida (" +
+                                                   encoding.toStdString() + "): " + hopShown);
+
         const QVariant location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
         const bool redirect =
             (code == 301 || code == 302 || code == 303 || code == 307 || code == 308) &&
-            location.isValid() && hop < kMaxRedirects;
-        const QUrl next = redirect ? url.resolved(location.toUrl()) : QUrl();
-        const bool downgrade =
-            url.scheme().toLower() == "https" && next.scheme().toLower() != "https";
-        if (!redirect || !next.isValid() || downgrade ||
-            (next.scheme().toLower() != "http" && next.scheme().toLower() != "https")) {
+            location.isValid();
+        if (!redirect) {
             Response response;
             response.status = code;
-            response.body = reply->readAll().toStdString();
+            response.body = received.toStdString();
             for (const auto& [name, value] : reply->rawHeaderPairs())
                 response.headers.emplace_back(name.toStdString(), value.toStdString());
             return response;
         }
-        if (!sameOrigin(url, next))
-            withCredentials = false;
+        const QUrl next = url.resolved(location.toUrl());
+        const std::string nextShown = next.toDisplayString(QUrl::RemoveUserInfo).toStdString();
+        if (hop >= kMaxRedirects)
+            throw fail(HttpError::Kind::Redirect,
+                       "Redirecionamentos demais (mais de " + std::to_string(kMaxRedirects) +
+                           ", provável ciclo de redirecionamento): " + shown);
+        const QString nextScheme = next.scheme().toLower();
+        if (!next.isValid() || (nextScheme != "http" && nextScheme != "https"))
+            throw fail(HttpError::Kind::Redirect,
+                       "Redirecionamento para um endereço inválido recusado (HTTP " +
+                           std::to_string(code) + "): " + hopShown + " -> " + nextShown);
+        if (url.scheme().toLower() == "https" && nextScheme != "https")
+            throw fail(HttpError::Kind::Redirect,
+                       "Redirecionamento de https para http recusado (HTTP " +
+                           std::to_string(code) + "): " + hopShown + " -> " + nextShown);
         // 303, and 301/302 after anything but GET or HEAD, go on as GET without a body.
         if (code == 303 || ((code == 301 || code == 302) && method != "GET" && method != "HEAD")) {
             method = "GET";
             body.clear();
+        }
+        if (!sameOrigin(url, next)) {
+            if (!body.isEmpty())
+                throw fail(HttpError::Kind::Redirect,
+                           "Redirecionamento para outra origem recusado: o corpo da requisição "
+                           "não é reenviado (HTTP " +
+                               std::to_string(code) + "): " + hopShown + " -> " + nextShown);
+            withCredentials = false;
         }
         url = next;
     }

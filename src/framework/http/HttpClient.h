@@ -9,25 +9,35 @@
 //   auto response = client.get("/ManagerAPIWeb/nfe/conscad", {{"grupo", "1"}}, {{"encode",
 //   "true"}});
 //
-// send() returns every answer the server gave, whatever its status (the caller decides what a
-// status means) and throws HttpError when no answer came: unreachable host, time-out, TLS
-// failure, malformed address. Error texts name the method and the address (without user
-// information) and never contain the credentials. https addresses use TLS with verification of
-// the server's certificate against the system's trusted authorities (plus those added with
-// addCaCertificates). The time-out counts from the last data that moved (a read time-out): a
-// slow but steady answer is not cut off.
+// send() returns every whole answer the server gave, whatever its status (the caller decides
+// what a status means) and throws HttpError when no whole answer came: unreachable host,
+// time-out, TLS failure, malformed address, an answer cut short (the connection reset or closed
+// before the Content-Length or the chunked end, a time-out after the status line), an answer
+// larger than the size cap, an answer in a content encoding (answers are asked for unencoded,
+// "Accept-Encoding: identity", so no decompression can fail unseen), a refused redirect. Error
+// texts name the method and the address (without user information) and never contain the
+// credentials. https addresses use TLS with verification of the server's certificate against the
+// system's trusted authorities (plus those added with addCaCertificates).
 //
-// Redirects (301, 302, 303, 307, 308) are followed, at most 10 in a row; 303, and 301/302 after
-// anything but GET, go on as GET without a body. The credentials (the authentication's
-// Authorization header and any Authorization or Cookie header given) go only to the origin
-// (scheme, host, port) of the request: a redirect to another origin is followed without them.
-// A redirect from https to http is not followed: its answer is returned.
+// Two clocks bound a request: the time-out counts from the last data that moved (a read
+// time-out), and the deadline counts from the start of send(), redirects included, so a server
+// that drips one byte a second is cut off too. The size cap is checked while the answer
+// arrives: a declared Content-Length over it, or the bytes received passing it, abort the
+// download at once; the answer is never buffered beyond the cap.
+//
+// Redirects (301, 302, 303, 307, 308) are followed, at most 10 in a row (more fail the call as a
+// redirect loop); 303, and 301/302 after anything but GET, go on as GET without a body. The
+// credentials (the authentication's Authorization header and any Authorization or Cookie header
+// given) and the body go only to the origin (scheme, host, port) of the request: a redirect to
+// another origin is followed without the credentials, and one that would re-send a body there
+// (307, 308) fails the call. A redirect from https to http fails the call.
 //
 // Needs a Qt application object; when the process has none (a command-line front end) the
 // client creates a QCoreApplication for the process the first time it sends.
 #include "Errors.h"
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,7 +55,7 @@ const char* methodName(Method method);
 
 class HttpError : public korva::Error {
 public:
-    enum class Kind { Address, Connection, Timeout, Tls, Other };
+    enum class Kind { Address, Connection, Timeout, Tls, Truncated, TooLarge, Redirect, Other };
     HttpError(Kind kind, const std::string& message) : korva::Error(message), kind_(kind) {}
     Kind kind() const { return kind_; }
 
@@ -81,11 +91,20 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     static constexpr std::chrono::milliseconds kDefaultTimeout{10000};
+    static constexpr std::chrono::milliseconds kDefaultDeadline{10000};
+    // The answers of the JSON services are small; a few MB leave room for a day's routes.
+    static constexpr std::size_t kDefaultMaxResponseSize = 8 * 1024 * 1024;
 
     void setBaseAddress(std::string baseAddress) { baseAddress_ = std::move(baseAddress); }
     const std::string& baseAddress() const { return baseAddress_; }
     void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
     std::chrono::milliseconds timeout() const { return timeout_; }
+    // The overall deadline of one send(), redirects included.
+    void setDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
+    std::chrono::milliseconds deadline() const { return deadline_; }
+    // The largest answer body accepted (bytes, after decompression).
+    void setMaxResponseSize(std::size_t bytes) { maxResponseSize_ = bytes; }
+    std::size_t maxResponseSize() const { return maxResponseSize_; }
 
     void setBasicAuthentication(std::string user, std::string password);
     void setBearerToken(std::string token);
@@ -108,6 +127,8 @@ private:
 
     std::string baseAddress_;
     std::chrono::milliseconds timeout_ = kDefaultTimeout;
+    std::chrono::milliseconds deadline_ = kDefaultDeadline;
+    std::size_t maxResponseSize_ = kDefaultMaxResponseSize;
     Authentication authentication_ = Authentication::None;
     std::string user_;
     std::string secret_; // password or token
