@@ -116,9 +116,19 @@ bool visible(QWidget*) {
     return true;
 }
 
+// A maximised window fills the screen, which has no size of its own without a display: it is
+// photographed at the size of a common screen instead.
+void fitForPicture(QWidget* window) {
+    if (!(window->windowState() & Qt::WindowMaximized))
+        return;
+    window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+    window->resize(1280, 800);
+}
+
 // Lets the window lay itself out and paint, then saves it and closes it.
 Autopilot::Act photographAndClose(const std::string& file) {
     return [file](QWidget* window) {
+        fitForPicture(window);
         settle(400);
         saveScreenshot(window, file);
         std::fprintf(stderr, "Saved %s\n", file.c_str());
@@ -194,6 +204,7 @@ void pagePicture(const Plugin& plugin, const HostOptions& options) {
     if (options.page)
         selectPage(window.get(), *options.page);
     clickLocalizar(window.get());
+    fitForPicture(window.get());
     settle(500);
     saveScreenshot(window.get(), *options.screenshot);
     std::fprintf(stderr, "Saved %s\n", options.screenshot->c_str());

@@ -111,8 +111,8 @@ TEST_F(DetalhesRotaWindowTest, DetailsShowTheLoadsAndTheOrdersOfTheFocusedLoad) 
         auto& loads = *details.cxGridPedidosDBTableView;
         EXPECT_EQ(loads.visibleFields(),
                   (Lines{"SEQUENCIAL_ROMANEIO", "CROSS_DOCKING", "DATA_SAIDA", "HORA_SAIDA",
-                         "NUMERO_PLACA", "MODELO", "PROPRIETARIO", "PESO", "CAPACIDADE_KG",
-                         "CAPACIDADE_EXCEDIDA"}));
+                         "NUMERO_PLACA", "MODELO", "PESO", "CAPACIDADE_KG", "CAPACIDADE_EXCEDIDA",
+                         "PROPRIETARIO"}));
         EXPECT_FALSE(details.pnlBotoesSelecao->isHidden());
         ASSERT_EQ(loads.displayRows().size(), 2u);
         auto& orders = *details.cxGridPedidosDBTableView2;

@@ -102,8 +102,8 @@ protected:
 
 TEST_F(KorvaHostScreenshotTest, EveryListedPageGivesItsOwnPicture) {
     std::set<std::string> pictures;
-    for (const char* page : {"Pendentes", "Inconsistentes", "Enviados", "Roteirizados",
-                             "Produtos", "Veículos", "Clientes"}) {
+    for (const char* page : {"Pendentes", "Inconsistentes", "Enviados", "Roteirizados", "Produtos",
+                             "Veículos", "Clientes"}) {
         const std::string bytes =
             picture(std::string("pagina-") + page + ".png", {"--company", "3", "--page", page});
         EXPECT_TRUE(pictures.insert(bytes).second) << page << " shows the picture of another page";
