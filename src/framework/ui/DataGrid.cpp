@@ -263,6 +263,8 @@ int DataGrid::filterWidth(int column) const {
     const GridColumn& gridColumn = model_->columns()[static_cast<size_t>(column)];
     if (gridColumn.options.checkBox)
         return 0;
+    if (filterEditorWidth_ > 0)
+        return filterEditorWidth_; // the same for every column of the grid
     // The placeholder whole, with the editor's frame, margins and clear button.
     QLineEdit probe;
     probe.setClearButtonEnabled(true);
@@ -275,10 +277,12 @@ int DataGrid::filterWidth(int column) const {
     // The clear button's room: the icon, its frame and its margin (as QLineEdit lays it out).
     const int icon = probe.style()->pixelMetric(QStyle::PM_SmallIconSize, &option, &probe);
     const int clear = icon + 6 + icon / 4 + 4;
-    return probe.style()
-               ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, probe.height()), &probe)
-               .width() +
-           clear;
+    filterEditorWidth_ =
+        probe.style()
+            ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, probe.height()), &probe)
+            .width() +
+        clear;
+    return filterEditorWidth_;
 }
 
 int DataGrid::contentsWidth(int column) const {

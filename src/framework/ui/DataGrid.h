@@ -225,6 +225,7 @@ private:
     std::string masterField_;
     std::string detailField_;
     QMetaObject::Connection masterConnection_;
+    mutable int filterEditorWidth_ = 0; // measured once: the placeholder is the same everywhere
 };
 
 } // namespace korva::ui
