@@ -168,6 +168,9 @@ void PluginLibrary::DBSync(const HostConnection* connection) {
     LanguageDispatcher& languages = DataModule_Library->siLangDispatcher_Main;
     languages.setActiveLanguage(
         languageNumber(database.param("LANGUAGE"), languages.languageCount()));
+    // Qt's own texts (file dialogs, standard buttons, menus, date pickers) in the host's
+    // language; without Qt's catalogue they stay in English.
+    languages.installQtTranslations();
     synchronised_ = true;
 }
 
@@ -235,6 +238,8 @@ void PluginLibrary::release() {
     modelessWindows_.clear();
     setExceptionHandler({});
     releaseLibraryDialogs();
+    if (DataModule_Library)
+        DataModule_Library->siLangDispatcher_Main.removeQtTranslations();
     DataModule_Library.reset();
     setDialogs(nullptr);
     synchronised_ = false;

@@ -6,7 +6,8 @@
 //                 language 1), short date format "dd/mm/yyyy", the Qt dialogs service, the
 //                 lookup dialogs and the error dialog (once a QApplication exists)
 //   Synchronised  DBSync attached Database1 to the host's session and took its parameters;
-//                 the error dialog's Translate handles every exception
+//                 the error dialog's Translate handles every exception; Qt's own texts are
+//                 in the host's language (its shipped catalogue, removed again by LibExit)
 //   Form open     one or more routing windows exist (modal ones while they run)
 //   Released      LibExit freed everything; every further call is refused
 //

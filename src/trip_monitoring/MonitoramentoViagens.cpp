@@ -235,6 +235,10 @@ bool MonitoramentoViagens::Autenticacao(const std::string& recurso, int idApi) {
 }
 
 bool MonitoramentoViagens::preparaOperacao(const std::string& layout, int idApi) {
+    // Every operation starts clean: a refusal or failure of an earlier one in this window stops
+    // nothing but itself (a sticky flag that only "Envia" cleared left "Resolve" refused for
+    // good once "Envia" had been refused by the status).
+    estado.vErro = false;
     if (!ValidaParametrizacao(layout, idApi))
         return false;
     return Autenticacao("Authenticate", idApi);
@@ -261,7 +265,6 @@ bool MonitoramentoViagens::exigeRavex(const std::string& layout) {
 }
 
 std::string MonitoramentoViagens::OperacaoEnvia(const std::string& layout, int idApi) {
-    estado.vErro = false;
     if (!preparaOperacao(layout, idApi))
         return {};
     if (layout == "P") {

@@ -25,10 +25,25 @@ const char* const kUsage =
     "  --modeless         open it without waiting and run until it is closed\n"
     "  --plugin PATH      the plug-in file (default: beside this program, or in the build's\n"
     "                     src/plugin folder)\n"
-    "  --screenshot FILE  open the window, select --page, press \"Localizar\", save the window\n"
-    "                     as a PNG image and exit (no display needed)\n"
-    "  --page NAME        page to select for --screenshot: Pendentes, Enviados, Inconsistentes,\n"
-    "                     Roteirizados, Carga Inicial\n"
+    "  --screenshot FILE  save a picture of a window as a PNG image and exit (no display\n"
+    "                     needed); by default the page \"Pendentes\" after \"Localizar\". What it\n"
+    "                     photographs (one of):\n"
+    "  --page NAME        a page of the routing window after \"Localizar\": Pendentes,\n"
+    "                     Inconsistentes, Enviados, Roteirizados, Carga Inicial, Produtos,\n"
+    "                     Veículos, Clientes\n"
+    "  --preview FILE     the return preview of a route file (\"Processar Retorno\" with that\n"
+    "                     file; \"Cancelar\" afterwards, nothing is imported)\n"
+    "  --details ID       the routed loads' details of the return ID (\"Roteirizados\",\n"
+    "                     \"Detalhes\")\n"
+    "  --monitoring LOAD  the trip monitoring window of the company's load, after the\n"
+    "                     --operation envia, resolve or cancela (none: only opened)\n"
+    "  --registry-check   the client check at the tax registry that \"Gerar\" runs on every\n"
+    "                     pending order (the export's question is then answered No)\n"
+    "  --error            the error dialog as a database error shows it (a lookup on a table\n"
+    "                     that does not exist)\n"
+    "                     These run the window's own actions on the database given: the check\n"
+    "                     blocks irregular clients' orders and an operation talks to the\n"
+    "                     monitoring service, as in the window; use a copy for pictures.\n"
     "  --help             this text\n";
 
 namespace {
@@ -77,6 +92,18 @@ HostOptions parseOptions(const std::vector<std::string>& arguments) {
             options.screenshot = value();
         else if (option == "--page")
             options.page = value();
+        else if (option == "--preview")
+            options.previewFile = value();
+        else if (option == "--details")
+            options.detailsReturn = integerValue(option, value());
+        else if (option == "--monitoring")
+            options.monitoringLoad = integerValue(option, value());
+        else if (option == "--operation")
+            options.operation = value();
+        else if (option == "--registry-check")
+            options.registryCheck = true;
+        else if (option == "--error")
+            options.errorDialog = true;
         else
             throw std::invalid_argument("unknown option " + option);
     }
@@ -84,8 +111,21 @@ HostOptions parseOptions(const std::vector<std::string>& arguments) {
         throw std::invalid_argument("give the database with --db or --odbc (one of them)");
     if (options.database.empty())
         throw std::invalid_argument("--db expects a file name");
-    if (options.page && !options.screenshot)
-        throw std::invalid_argument("--page is used with --screenshot");
+    const int scenes = (options.page ? 1 : 0) + (options.previewFile ? 1 : 0) +
+                       (options.detailsReturn ? 1 : 0) + (options.monitoringLoad ? 1 : 0) +
+                       (options.registryCheck ? 1 : 0) + (options.errorDialog ? 1 : 0);
+    if (scenes > 0 && !options.screenshot)
+        throw std::invalid_argument("--page, --preview, --details, --monitoring, --registry-check "
+                                    "and --error are used with --screenshot");
+    if (scenes > 1)
+        throw std::invalid_argument("give one of --page, --preview, --details, --monitoring, "
+                                    "--registry-check and --error");
+    if (options.operation && !options.monitoringLoad)
+        throw std::invalid_argument("--operation is used with --monitoring");
+    if (options.operation && *options.operation != "envia" && *options.operation != "resolve" &&
+        *options.operation != "cancela")
+        throw std::invalid_argument("--operation expects envia, resolve or cancela, not \"" +
+                                    *options.operation + "\"");
     return options;
 }
 

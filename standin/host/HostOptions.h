@@ -16,7 +16,14 @@ struct HostOptions {
     bool modal = true;
     std::optional<std::string> plugin;     // --plugin PATH; otherwise searched (PluginLoader)
     std::optional<std::string> screenshot; // --screenshot FILE.png
-    std::optional<std::string> page;       // --page NAME (with --screenshot)
+    // What --screenshot photographs: one of these (none: the page "Pendentes").
+    std::optional<std::string> page;        // --page NAME: a page of the routing window
+    std::optional<std::string> previewFile; // --preview FILE: the return preview of a file
+    std::optional<int> detailsReturn;       // --details ID: the routed loads of a return
+    std::optional<double> monitoringLoad;   // --monitoring LOAD: the monitoring window
+    std::optional<std::string> operation;   // --operation envia|resolve|cancela (with it)
+    bool registryCheck = false;             // --registry-check: the check before "Gerar"
+    bool errorDialog = false;               // --error: the error dialog of a database error
     bool help = false;
 };
 

@@ -42,6 +42,11 @@ Plugin::Plugin(const fs::path& file) : file_(file) {
         Ex_F_IntegracaoPedidosRoteirizacao = resolve<Ex_F_IntegracaoPedidosRoteirizacaoFunction>(
             handle_, "Ex_F_IntegracaoPedidosRoteirizacao");
         LibExit = resolve<LibExitFunction>(handle_, "LibExit");
+        // The entry points beyond the three of the contract, when the plug-in has them.
+        Ex_F_PesquisaGlobal5 =
+            reinterpret_cast<Ex_F_PesquisaGlobal5Function>(dlsym(handle_, "Ex_F_PesquisaGlobal5"));
+        Ex_F_MonitoramentoViagens = reinterpret_cast<Ex_F_MonitoramentoViagensFunction>(
+            dlsym(handle_, "Ex_F_MonitoramentoViagens"));
     } catch (...) {
         dlclose(handle_);
         throw;
@@ -49,6 +54,11 @@ Plugin::Plugin(const fs::path& file) : file_(file) {
 }
 
 Plugin::~Plugin() {
+    // Qt libraries that only the plug-in brought into the process stay loaded: Qt Network hangs
+    // its clean-up on the application object, which this program destroys after the plug-in is
+    // gone (unloading it with the plug-in left that clean-up pointing into unmapped code).
+    if (void* network = dlopen("libQt6Network.so.6", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+        dlclose(network);
     dlclose(handle_);
 }
 

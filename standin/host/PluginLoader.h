@@ -1,5 +1,5 @@
 #pragma once
-// The plug-in loaded by file name, with its three exports resolved; unloaded on destruction.
+// The plug-in loaded by file name, with its exports resolved; unloaded on destruction.
 #include <korva_roteirizacao.h>
 
 #include <filesystem>
@@ -21,6 +21,9 @@ public:
     DBSyncFunction DBSync = nullptr;
     Ex_F_IntegracaoPedidosRoteirizacaoFunction Ex_F_IntegracaoPedidosRoteirizacao = nullptr;
     LibExitFunction LibExit = nullptr;
+    // Further entry points; null when the plug-in does not export them.
+    Ex_F_PesquisaGlobal5Function Ex_F_PesquisaGlobal5 = nullptr;
+    Ex_F_MonitoramentoViagensFunction Ex_F_MonitoramentoViagens = nullptr;
 
 private:
     std::filesystem::path file_;

@@ -10,8 +10,11 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace host {
 namespace {
@@ -80,7 +83,19 @@ void selectPage(QWidget* window, const std::string& page) {
         for (int index = 0; index < tabs->count(); ++index) {
             const QString text = withoutShortcut(tabs->tabText(index));
             if (text.compare(wanted, Qt::CaseInsensitive) == 0) {
-                tabs->setCurrentIndex(index);
+                // A page inside another page ("Veículos" inside "Carga Inicial"): the pages
+                // that hold it are selected first, outermost first, as a user clicks them.
+                std::vector<std::pair<QTabWidget*, QWidget*>> chain;
+                for (QWidget* w = tabs->widget(index); w && w != window; w = w->parentWidget()) {
+                    // A tab's page lives in the tab widget's stack.
+                    QWidget* stack = w->parentWidget();
+                    auto* owner =
+                        qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr);
+                    if (owner && owner->indexOf(w) >= 0)
+                        chain.emplace_back(owner, w);
+                }
+                for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+                    it->first->setCurrentWidget(it->second);
                 return;
             }
             pages << text;
@@ -111,13 +126,19 @@ void saveScreenshot(QWidget* window, const std::string& file) {
         throw std::runtime_error("cannot write the screenshot " + file);
 }
 
-MessageBoxAnswerer::MessageBoxAnswerer() : timer_(std::make_unique<QTimer>()) {
-    QObject::connect(timer_.get(), &QTimer::timeout, [] {
+MessageBoxAnswerer::MessageBoxAnswerer(QStringList yesTo) : timer_(std::make_unique<QTimer>()) {
+    QObject::connect(timer_.get(), &QTimer::timeout, [yesTo] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible())
             return;
         std::fprintf(stderr, "message: %s\n", box->text().toLocal8Bit().constData());
-        if (QAbstractButton* escape = box->escapeButton())
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        const bool answerYes = yes && std::any_of(yesTo.begin(), yesTo.end(), [box](const auto& q) {
+                                   return box->text().startsWith(q);
+                               });
+        if (answerYes)
+            yes->click();
+        else if (QAbstractButton* escape = box->escapeButton())
             escape->click();
         else if (QAbstractButton* no = box->button(QMessageBox::No))
             no->click();

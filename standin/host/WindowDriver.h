@@ -2,6 +2,7 @@
 // What korva-host does with the routing window once the plug-in has opened it without waiting:
 // wait for the user to close it, or select a page, press "Localizar" and save a picture of it.
 #include <QSet>
+#include <QStringList>
 #include <QWidget>
 
 class QTimer;
@@ -32,11 +33,11 @@ void settle(int milliseconds);
 void saveScreenshot(QWidget* window, const std::string& file);
 
 // While it lives, answers every message box that another window opens (its escape button, or
-// "No" for a question) after printing its text on standard error, so that an unattended run
-// never waits for a person.
+// "No" for a question; "Yes" for a question that begins with one of yesTo) after printing its
+// text on standard error, so that an unattended run never waits for a person.
 class MessageBoxAnswerer {
 public:
-    MessageBoxAnswerer();
+    explicit MessageBoxAnswerer(QStringList yesTo = {});
     ~MessageBoxAnswerer();
     MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
     MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;

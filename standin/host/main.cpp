@@ -6,6 +6,7 @@
 #include "HostOptions.h"
 #include "HostSession.h"
 #include "PluginLoader.h"
+#include "Screenshots.h"
 #include "WindowDriver.h"
 
 #include <korva_roteirizacao.h>
@@ -35,26 +36,9 @@ bool hasDisplay() {
     return false;
 }
 
-// Opens the window without waiting, photographs the chosen page after "Localizar" and closes it.
-void takeScreenshot(const host::Plugin& plugin, const host::HostOptions& options) {
-    host::MessageBoxAnswerer answerer;
-    const auto before = host::topLevelWindows();
-    plugin.Ex_F_IntegracaoPedidosRoteirizacao(nullptr, 0);
-    QWidget* window = host::newRoutingWindow(before);
-    if (window == nullptr)
-        throw std::runtime_error("the plug-in did not open the routing window");
-    if (options.page)
-        host::selectPage(window, *options.page);
-    host::clickLocalizar(window);
-    host::settle(500);
-    host::saveScreenshot(window, *options.screenshot);
-    window->close();
-    std::fprintf(stderr, "Saved %s\n", options.screenshot->c_str());
-}
-
 void openWindow(const host::Plugin& plugin, const host::HostOptions& options) {
     if (options.screenshot) {
-        takeScreenshot(plugin, options);
+        host::takeScreenshot(plugin, options);
     } else if (options.modal) {
         plugin.Ex_F_IntegracaoPedidosRoteirizacao(nullptr, 1);
     } else {

@@ -7,16 +7,62 @@
 #include <QAction>
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <map>
 #include <stdexcept>
 
 namespace korva::ui {
+
+namespace {
+
+// Room of a cell around its text (the item delegate's margins on both sides, and a little air).
+constexpr int kCellPadding = 14;
+
+// The cells' text: dimmed while the grid is disabled (its window busy), whatever colour the
+// cell has; a text the column cuts shows whole in its tooltip.
+class DataGridDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event == nullptr || view == nullptr || event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty() && DataGrid::textIsCut(*view, index)) {
+            QToolTip::showText(event->globalPos(), text, view);
+            return true;
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->state & QStyle::State_Enabled)
+            return;
+        const QColor text = option->palette.color(QPalette::Active, QPalette::Text);
+        const QColor base = option->palette.color(QPalette::Active, QPalette::Base);
+        const QColor dimmed((text.red() + 2 * base.red()) / 3,
+                            (text.green() + 2 * base.green()) / 3,
+                            (text.blue() + 2 * base.blue()) / 3);
+        option->palette.setColor(QPalette::Text, dimmed);
+    }
+};
+
+} // namespace
 
 // The line of filter editors above the header: one editor per visible, non-check-box column,
 // kept over its column as columns are resized, hidden or scrolled.
@@ -110,6 +156,7 @@ DataGrid::DataGrid(QWidget* parent)
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setAlternatingRowColors(false);
     view_->setWordWrap(false);
+    view_->setItemDelegate(new DataGridDelegate(view_));
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
     QHeaderView* header = view_->horizontalHeader();
@@ -200,14 +247,78 @@ void DataGrid::applyColumnLayout() {
         header->setSectionHidden(column, hidden);
         if (hidden)
             continue;
-        if (gridColumn.options.width > 0)
-            header->resizeSection(column, gridColumn.options.width);
-        else if (gridColumn.options.checkBox)
-            header->resizeSection(column, 30);
-        else
-            view_->resizeColumnToContents(column);
+        header->resizeSection(column, columnWidth(column));
     }
     filterRow_->rebuild();
+}
+
+int DataGrid::headerWidth(int column) const {
+    // The caption, the sort indicator's room and the header's padding: what the header itself
+    // asks for.
+    view_->ensurePolished();
+    return view_->horizontalHeader()->sectionSizeHint(column);
+}
+
+int DataGrid::filterWidth(int column) const {
+    const GridColumn& gridColumn = model_->columns()[static_cast<size_t>(column)];
+    if (gridColumn.options.checkBox)
+        return 0;
+    if (filterEditorWidth_ > 0)
+        return filterEditorWidth_; // the same for every column of the grid
+    // The placeholder whole, with the editor's frame, margins and clear button.
+    QLineEdit probe;
+    probe.setClearButtonEnabled(true);
+    QStyleOptionFrame option;
+    option.initFrom(&probe);
+    option.lineWidth = probe.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &probe);
+    const QMargins margins = probe.textMargins();
+    const int text = probe.fontMetrics().horizontalAdvance(texts_.filterPlaceholder) +
+                     margins.left() + margins.right() + 8;
+    // The clear button's room: the icon, its frame and its margin (as QLineEdit lays it out).
+    const int icon = probe.style()->pixelMetric(QStyle::PM_SmallIconSize, &option, &probe);
+    const int clear = icon + 6 + icon / 4 + 4;
+    filterEditorWidth_ =
+        probe.style()
+            ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, probe.height()), &probe)
+            .width() +
+        clear;
+    return filterEditorWidth_;
+}
+
+int DataGrid::contentsWidth(int column) const {
+    // Every row the query holds (a filter does not move the columns), up to the first thousand
+    // as the view's own sizing does: a wider value further down shows whole in its tooltip.
+    int widest = 0;
+    const QFontMetrics metrics(view_->font());
+    const int rows = std::min(model_->rowCount(), 1000);
+    for (int row = 0; row < rows; ++row) {
+        const QString text = model_->index(row, column).data(Qt::DisplayRole).toString();
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+        if (widest >= kMaximumColumnWidth)
+            break;
+    }
+    return widest + kCellPadding;
+}
+
+int DataGrid::columnWidth(int column) const {
+    const GridColumn& gridColumn = model_->columns()[static_cast<size_t>(column)];
+    // The header and the filter editor always show whole; the values up to the limit (a cut
+    // value shows whole in its tooltip). A width the column asked for is its least.
+    const int frame = std::max(headerWidth(column), filterWidth(column));
+    int values = 0;
+    if (gridColumn.options.checkBox)
+        values = 30;
+    else
+        values = std::min(contentsWidth(column), kMaximumColumnWidth);
+    return std::max({frame, values, gridColumn.options.width});
+}
+
+bool DataGrid::textIsCut(const QAbstractItemView& view, const QModelIndex& index) {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return false;
+    const int available = view.visualRect(index).width() - kCellPadding;
+    return QFontMetrics(view.font()).horizontalAdvance(text) > available;
 }
 
 void DataGrid::setColumnVisible(const std::string& field, bool visible) {

@@ -8,6 +8,9 @@
 //   cache only (Query::setLocalValue), never to the database, and checkBoxChanged() is emitted.
 // - A filter row above the header: one editor per visible, non-check-box column, keeping the rows
 //   whose displayed text contains the editor's text (case-insensitive).
+// - Columns sized to their title, their filter editor and their widest value (up to
+//   kMaximumColumnWidth; a cut value shows whole in its tooltip), unless a width is given.
+// - While the grid is disabled (its window busy) its rows stay shown, their text dimmed.
 // - Sorting by a click on a column title: ascending first, then descending, by native values.
 // - Display formats: FormatFloat pictures ("##,##0.00") for numbers, FormatDateTime pictures
 //   ("dd/mm/yyyy") for dates; the library's format settings otherwise.
@@ -50,6 +53,8 @@
 #include <utility>
 #include <vector>
 
+class QAbstractItemView;
+class QModelIndex;
 class QPrinter;
 class QTableView;
 class QLineEdit;
@@ -82,7 +87,7 @@ struct GridTexts {
 };
 
 struct ColumnOptions {
-    int width = 0; // pixels; 0 sizes the column to its contents
+    int width = 0; // pixels at least (the title still shows whole); 0 sizes it to its contents
     bool visible = true;
     std::string displayFormat; // FormatFloat or FormatDateTime picture; empty for the default
     bool checkBox = false;     // 0/1 shown as a check box, editable by the user
@@ -183,6 +188,13 @@ public:
 
     QTableView* view() const;
     QLineEdit* filterEditor(const std::string& field) const;
+
+    // Columns are sized to their header, their filter editor's placeholder and their widest
+    // value, the value up to this many pixels; a value cut by its column shows whole in its
+    // tooltip.
+    static constexpr int kMaximumColumnWidth = 420;
+    // Whether the cell's text is wider than the room its column gives it.
+    static bool textIsCut(const QAbstractItemView& view, const QModelIndex& index);
     const GridTexts& texts() const { return texts_; }
 
 signals:
@@ -196,6 +208,10 @@ protected:
 private:
     int sourceColumn(const std::string& field) const; // throws when the field is unknown
     void applyColumnLayout();
+    int columnWidth(int column) const;
+    int headerWidth(int column) const;
+    int filterWidth(int column) const;
+    int contentsWidth(int column) const;
     void showHeaderMenu(const QPoint& position);
     void followMaster();
 
@@ -209,6 +225,7 @@ private:
     std::string masterField_;
     std::string detailField_;
     QMetaObject::Connection masterConnection_;
+    mutable int filterEditorWidth_ = 0; // measured once: the placeholder is the same everywhere
 };
 
 } // namespace korva::ui

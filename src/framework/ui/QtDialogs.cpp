@@ -7,14 +7,17 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStringList>
+#include <QTreeView>
 #include <QUrl>
 
 #include <filesystem>
+#include <optional>
 
 namespace korva::ui {
 namespace {
@@ -25,6 +28,34 @@ QString qt(const std::string& text) {
 
 QWidget* activeParent() {
     return QApplication::activeWindow();
+}
+
+// Qt's own file dialog (not the desktop's), so that its texts come from Qt's catalogue of the
+// host's language. In the detail view the size, type and date columns follow their widest
+// text (the folder is read in the background), so no size or type is cut.
+std::optional<std::string> runFileDialog(QFileDialog::AcceptMode mode, const std::string& title,
+                                         const std::string& filter, QFileDialog::Options options) {
+    QFileDialog dialog(activeParent(), qt(title), QString(), toQtFilter(filter));
+    dialog.setObjectName(QStringLiteral("korvaFileDialog"));
+    dialog.setOptions(options | QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(820, 480);
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString chosen = dialog.selectedFiles().front();
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen.toStdString();
 }
 
 } // namespace
@@ -104,21 +135,16 @@ std::optional<std::string> QtDialogs::saveFileName(const std::string& title,
                                                    const std::string& filter,
                                                    const std::string& defaultExtension) {
     // The overwrite question belongs to the caller (it asks its own text).
-    const QString chosen =
-        QFileDialog::getSaveFileName(activeParent(), qt(title), QString(), toQtFilter(filter),
-                                     nullptr, QFileDialog::DontConfirmOverwrite);
-    if (chosen.isEmpty())
+    const auto chosen =
+        runFileDialog(QFileDialog::AcceptSave, title, filter, QFileDialog::DontConfirmOverwrite);
+    if (!chosen)
         return std::nullopt;
-    return withDefaultExtension(chosen.toStdString(), defaultExtension);
+    return withDefaultExtension(*chosen, defaultExtension);
 }
 
 std::optional<std::string> QtDialogs::openFileName(const std::string& title,
                                                    const std::string& filter) {
-    const QString chosen =
-        QFileDialog::getOpenFileName(activeParent(), qt(title), QString(), toQtFilter(filter));
-    if (chosen.isEmpty())
-        return std::nullopt;
-    return chosen.toStdString();
+    return runFileDialog(QFileDialog::AcceptOpen, title, filter, {});
 }
 
 void QtDialogs::setClipboardText(const std::string& text) {

@@ -1,7 +1,9 @@
 #pragma once
 // The dialogs service of the windows: Qt message boxes, file dialogs, the system clipboard, the
 // desktop's "open" action and a maximised print preview. Message boxes are titled "Mensagem"
-// (information, questions) or "Atenção" (warnings, errors).
+// (information, questions) or "Atenção" (warnings, errors). The file dialogs are Qt's own
+// widget dialogs (object name "korvaFileDialog", detail view), never the desktop's native
+// ones, so that they speak the host's language through Qt's catalogue (LanguageDispatcher).
 #include "dialogs/Dialogs.h"
 
 #include <QString>

@@ -84,12 +84,13 @@ TF_PreviaRetorno::TF_PreviaRetorno(korva::route_import::ImportadorRotas& importa
     romaneios.addColumn("PESO", QStringLiteral("Peso (kg)"), ColumnOptions::formatted(kValores));
     romaneios.addColumn("CAPACIDADE_KG", QStringLiteral("Capacidade (kg)"),
                         ColumnOptions::formatted(kValores));
+    // The warning beside the weight and capacity it is about, in view without scrolling.
+    romaneios.addColumn("CAPACIDADE_EXCEDIDA", QStringLiteral("Capacidade excedida"));
     romaneios.addColumn("VALOR", QStringLiteral("Valor"), ColumnOptions::formatted(kValores));
     romaneios.addColumn("DISTANCIA", QString::fromUtf8("Distância (km)"),
                         ColumnOptions::formatted(kValores));
     romaneios.addColumn("PEDAGIO", QString::fromUtf8("Pedágio"),
                         ColumnOptions::formatted(kValores));
-    romaneios.addColumn("CAPACIDADE_EXCEDIDA", QStringLiteral("Capacidade excedida"));
     romaneios.addColumn("SEQUENCIAL_ROMANEIO", QStringLiteral("SEQUENCIAL_ROMANEIO"),
                         ColumnOptions::hidden());
     romaneios.setCellColor([&previa](int row, const std::string&) {

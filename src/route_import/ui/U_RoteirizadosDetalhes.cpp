@@ -96,13 +96,14 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(korva::db::Database& database,
     loads.addColumn("HORA_SAIDA", QStringLiteral("Hora Saída"));
     loads.addColumn("NUMERO_PLACA", QStringLiteral("Placa"));
     loads.addColumn("MODELO", QStringLiteral("Modelo"));
-    loads.addColumn("PROPRIETARIO", QStringLiteral("Proprietário"));
-    loads.addColumn("CARREGAMENTO_INICIADO", QStringLiteral("CARREGAMENTO_INICIADO"),
-                    ColumnOptions::hidden());
+    // Weight, capacity and the warning beside the vehicle they are about, in view.
     loads.addColumn("PESO", QStringLiteral("Peso (kg)"), ColumnOptions::formatted("##,##0.00"));
     loads.addColumn("CAPACIDADE_KG", QStringLiteral("Capacidade (kg)"),
                     ColumnOptions::formatted("##,##0.00"));
     loads.addColumn("CAPACIDADE_EXCEDIDA", QStringLiteral("Capacidade excedida"));
+    loads.addColumn("PROPRIETARIO", QStringLiteral("Proprietário"));
+    loads.addColumn("CARREGAMENTO_INICIADO", QStringLiteral("CARREGAMENTO_INICIADO"),
+                    ColumnOptions::hidden());
     // A load heavier than its vehicle type takes is drawn in red.
     loads.setCellColor([this](int row, const std::string&) {
         return korva::route_import::ui::corCapacidadeExcedida(qryRomaneios, row);

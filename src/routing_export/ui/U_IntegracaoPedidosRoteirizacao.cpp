@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -765,8 +764,6 @@ void TF_IntegracaoPedidosRoteirizacao::selectMasterData(DataGrid& target, Select
         const auto rows = target.displayRows();
         ProgressScope progress(*this, label, static_cast<int>(rows.size()) - 1);
         target.clearFocus();
-        target.setUpdatesEnabled(false);
-        const auto resume = qScopeGuard([&target] { target.setUpdatesEnabled(true); });
         for (size_t index = 0; index < rows.size(); ++index) {
             const int row = rows[index];
             const int value =

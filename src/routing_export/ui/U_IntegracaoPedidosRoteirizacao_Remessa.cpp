@@ -7,9 +7,9 @@
 #include "registry_lookups/ui/U_ConsultaClienteSefazMultiSelecao.h"
 #include "routing_export/CargaInicial.h"
 #include "routing_export/ExportacaoRemessa.h"
-#include "ui/BusyGuard.h"
 #include "trip_monitoring/RavexVeiculo.h"
 #include "trip_monitoring/ui/U_IntegracaoMonitoramentoViagens.h"
+#include "ui/BusyGuard.h"
 #include "ui/DataGrid.h"
 
 #include <QDateEdit>
@@ -18,6 +18,8 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 using korva::routing_export::CargaInicial;
 using korva::routing_export::ConsultasRemessa;
@@ -45,11 +47,29 @@ korva::DateTime dia(const QDateEdit* editor) {
     return korva::DateTime::fromDate(date.year(), date.month(), date.day());
 }
 
-// Layout 4: the monitoring window, embedded, sends the orders of key 1 ("Envia Pedidos").
-void EnviarPedidosMonitoramento(korva::db::Database& database, int empresa, QWidget* parent) {
+// The line the Ravex order send writes as it starts each order.
+const QString kIntegrandoPedido = QStringLiteral("Integrando Pedido ");
+
+// Layout 4: the monitoring window, embedded, sends the orders of key 1 ("Envia Pedidos"); the
+// progress panel counts the orders as the send starts each one.
+void EnviarPedidosMonitoramento(korva::db::Database& database, int empresa, QWidget* parent,
+                                korva::ProgressSink& progress, int pedidos) {
+    progress.setLabel("Enviando pedidos ao monitoramento...");
+    progress.setMaximum(pedidos);
+    progress.setPosition(0);
     korva::trip_monitoring::ui::abreMonitoramentoEmbutido(
-        database, empresa, parent,
-        [](TF_IntegracaoMonitoramentoViagens& janela) { janela.btnEnviaPedidosClick(); });
+        database, empresa, parent, [&](TF_IntegracaoMonitoramentoViagens& janela) {
+            int iniciados = 0;
+            QObject::connect(&janela, &TF_IntegracaoMonitoramentoViagens::linhaExibida, &janela,
+                             [&](const QString& texto) {
+                                 if (!texto.startsWith(kIntegrandoPedido))
+                                     return;
+                                 progress.setPosition(std::min(iniciados++, pedidos));
+                                 progress.setLabel(texto.toStdString());
+                             });
+            janela.btnEnviaPedidosClick();
+            progress.setPosition(pedidos);
+        });
 }
 
 } // namespace
@@ -104,12 +124,9 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
     cxLblProgressBar->clear();
     pnlProgressBar->setVisible(true);
     korva::ui::processPendingEvents();
-    cxGridPendentes->setUpdatesEnabled(false);
-    // On every path: the pending list repaints again and the panel goes.
-    const auto restore = qScopeGuard([this] {
-        cxGridPendentes->setUpdatesEnabled(true);
-        progress().hidePanel();
-    });
+    // The pending list stays shown (dimmed by the busy window) while the registry check and the
+    // questions run, so the clerk sees what is being confirmed. On every path the panel goes.
+    const auto restore = qScopeGuard([this] { progress().hidePanel(); });
     try {
         if (B_Gerar->text() != QString::fromUtf8(korva::routing_export::kCaptionEnviar)) {
             QWidget* page = pgPedidos->currentWidget();
@@ -129,11 +146,13 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
         }
         // Layout 4: the ticked pending orders go under key 1 for the monitoring service, whose
         // window takes them from there.
-        if (MarcarPedidosSelecionados(Q_Pedidos) < 1) {
+        const int pedidos = MarcarPedidosSelecionados(Q_Pedidos);
+        if (pedidos < 1) {
             korva::dialogs().message(korva::MessageKind::Warning, kSelecioneUmPedido);
             return;
         }
-        EnviarPedidosMonitoramento(dataModule_.Database1, empresaRemessa(), this);
+        EnviarPedidosMonitoramento(dataModule_.Database1, empresaRemessa(), this, progress(),
+                                   pedidos);
         B_LocalizarClick();
     } catch (const ExecucaoAbortada&) {
         // The step told the user why.

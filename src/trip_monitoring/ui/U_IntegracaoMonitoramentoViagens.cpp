@@ -176,6 +176,7 @@ void TF_IntegracaoMonitoramentoViagens::exibirLog(const std::string& texto, cons
         cursor.insertBlock();
     cursor.insertText(QString::fromStdString(texto), formato);
     memoRetorno->verticalScrollBar()->setValue(memoRetorno->verticalScrollBar()->maximum());
+    emit linhaExibida(QString::fromStdString(texto));
     korva::ui::processPendingEvents();
 }
 

@@ -79,6 +79,11 @@ public:
     // The result of the last operation run by a button.
     korva::trip_monitoring::ResultadoBotao ultimoResultado() const { return ultimoResultado_; }
 
+signals:
+    // A line was written in the progress pane (an opener may follow the operation with it).
+    void linhaExibida(const QString& texto);
+
+public:
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "ui/GridOnScreen.h"
 
 #include "ui/DataGrid.h"
 
@@ -51,6 +52,45 @@ protected:
 
     DataGrid grid;
 };
+
+using GridTableTestColumns = GridTableTest;
+
+TEST_F(GridTableTestColumns, ColumnsShowTheirTitleTheirFilterAndTheirValuesWhole) {
+    const std::string longName(120, 'M');
+    execRaw(demo.handle(),
+            "UPDATE KORVA.TESTE_GRADE SET NOME = '" + longName + "' WHERE CODIGO = 4");
+    query.open();
+    DataGrid grid;
+    grid.setQuery(&query);
+    // A check box under a long title, a narrow value under a short title, a value longer than
+    // a column may grow.
+    grid.addColumn("SELECIONADO", QStringLiteral("Cross Docking"), ColumnOptions::checkBoxColumn());
+    grid.addColumn("SITUACAO", QStringLiteral("UF"));
+    grid.addColumn("NOME", QStringLiteral("Razão Social"));
+    grid.addColumn("PESO", QStringLiteral("Capacidade excedida"),
+                   ColumnOptions::formatted("##,##0.00"));
+    grid.resize(1400, 300);
+    grid.show();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(cutOnScreen(grid).isEmpty()) << cutOnScreen(grid).join("\n").toStdString();
+    // The long name is cut at the limit and shows whole in its tooltip; a whole value has none.
+    QHeaderView* header = grid.view()->horizontalHeader();
+    QAbstractItemModel* model = grid.view()->model();
+    int nome = -1;
+    for (int column = 0; column < model->columnCount(); ++column)
+        if (model->headerData(column, Qt::Horizontal).toString() == QStringLiteral("Razão Social"))
+            nome = column;
+    ASSERT_GE(nome, 0);
+    EXPECT_EQ(header->sectionSize(nome), DataGrid::kMaximumColumnWidth);
+    int longRow = -1;
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, nome).data().toString().toStdString() == longName)
+            longRow = row;
+    ASSERT_GE(longRow, 0);
+    EXPECT_EQ(cellToolTip(grid, model->index(longRow, nome)).toStdString(), longName);
+    grid.setQuery(nullptr);
+}
 
 TEST_F(DataGridTest, ModelStaysConsistentThroughRefreshFilterSortAndEdits) {
     QAbstractItemModelTester tester(grid.view()->model(),

@@ -7,6 +7,7 @@
 #include "route_import/ui/U_RoteirizadosDetalhes.h"
 #include "trip_monitoring/ui/U_IntegracaoMonitoramentoViagens.h"
 #include "ui/DataGrid.h"
+#include "ui/GridOnScreen.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -40,6 +41,28 @@ protected:
         EXPECT_EQ(shown, 1);
     }
 };
+
+TEST_F(DetalhesRotaWindowTest, EveryColumnShowsItsTitleItsFilterAndItsValuesWhole) {
+    // Every vehicle type takes 10 kg: each load carries the capacity warning.
+    rawExec("UPDATE \"KORVA_FRO.TIPO_FROTA\" SET CAPACIDADE_KG = 10");
+    openWindow(3);
+    focusReturn(1);
+    bool seen = false;
+    withDetails([&](TF_RoteirizadosDetalhes& details) {
+        seen = true;
+        auto& loads = *details.cxGridPedidosDBTableView;
+        ASSERT_GT(loads.recordCount(), 0);
+        EXPECT_NE(loads.displayText(loads.displayRows().front(), "CAPACIDADE_EXCEDIDA")
+                      .indexOf(QStringLiteral("acima da capacidade")),
+                  -1);
+        EXPECT_TRUE(ui::test::cutOnScreen(loads).isEmpty())
+            << ui::test::cutOnScreen(loads).join("\n").toStdString();
+        EXPECT_TRUE(ui::test::cutOnScreen(*details.cxGridPedidosDBTableView2).isEmpty())
+            << ui::test::cutOnScreen(*details.cxGridPedidosDBTableView2).join("\n").toStdString();
+    });
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(errors.empty());
+}
 
 TEST_F(DetalhesRotaWindowTest, UndoRefusedKeepsTheReturnListedAndFocused) {
     openWindow(3);
@@ -88,8 +111,8 @@ TEST_F(DetalhesRotaWindowTest, DetailsShowTheLoadsAndTheOrdersOfTheFocusedLoad) 
         auto& loads = *details.cxGridPedidosDBTableView;
         EXPECT_EQ(loads.visibleFields(),
                   (Lines{"SEQUENCIAL_ROMANEIO", "CROSS_DOCKING", "DATA_SAIDA", "HORA_SAIDA",
-                         "NUMERO_PLACA", "MODELO", "PROPRIETARIO", "PESO", "CAPACIDADE_KG",
-                         "CAPACIDADE_EXCEDIDA"}));
+                         "NUMERO_PLACA", "MODELO", "PESO", "CAPACIDADE_KG", "CAPACIDADE_EXCEDIDA",
+                         "PROPRIETARIO"}));
         EXPECT_FALSE(details.pnlBotoesSelecao->isHidden());
         ASSERT_EQ(loads.displayRows().size(), 2u);
         auto& orders = *details.cxGridPedidosDBTableView2;

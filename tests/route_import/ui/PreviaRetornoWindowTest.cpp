@@ -8,6 +8,7 @@
 #include "route_import/ui/U_PreviaRetorno.h"
 #include "route_import/ui/U_RoteirizadosDetalhes.h"
 #include "ui/DataGrid.h"
+#include "ui/GridOnScreen.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>
@@ -69,7 +70,7 @@ TEST_F(PreviaRetornoWindowTest, PreviewShowsTheLoadsAndCancelWritesNothing) {
             EXPECT_EQ(
                 romaneios.visibleFields(),
                 (Lines{"ROTA", "NUMERO_PLACA", "MODELO", "QUANTIDADE_PEDIDOS", "PESO",
-                       "CAPACIDADE_KG", "VALOR", "DISTANCIA", "PEDAGIO", "CAPACIDADE_EXCEDIDA"}));
+                       "CAPACIDADE_KG", "CAPACIDADE_EXCEDIDA", "VALOR", "DISTANCIA", "PEDAGIO"}));
             EXPECT_EQ(textos(romaneios, "NUMERO_PLACA"), (Lines{"ABC-1234", "DEF 5678"}));
             EXPECT_EQ(textos(romaneios, "PEDAGIO"), (Lines{"12,50", "0,00"}));
             // The orders of the focused load, in loading order.
@@ -88,6 +89,46 @@ TEST_F(PreviaRetornoWindowTest, PreviewShowsTheLoadsAndCancelWritesNothing) {
     EXPECT_EQ(dialogs->log, (Lines{kPergunta, kAbrir}));
     EXPECT_EQ(estado(), antes);
     EXPECT_EQ(listedReturns(), retornos);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PreviaRetornoWindowTest, TheCapacityWarningIsOnScreenWholeWithoutScrolling) {
+    rawExec("UPDATE \"KORVA_FRO.TIPO_FROTA\" SET CAPACIDADE_KG = 10 WHERE CODIGO_TIPO = 2");
+    openWindow(3);
+    dialogs->files = {arquivoLimpo()};
+    bool visto = false;
+    whileModal([&] { form->B_ProcessarRetornoClick(); },
+               [&](QDialog& dialog) {
+                   auto* previa = qobject_cast<TF_PreviaRetorno*>(&dialog);
+                   if (previa == nullptr) {
+                       dialog.reject();
+                       return;
+                   }
+                   visto = true;
+                   auto& romaneios = *previa->cxGridRomaneios;
+                   QTableView* view = romaneios.view();
+                   const QModelIndex aviso = view->model()->index(1, [&] {
+                       for (int c = 0; c < view->model()->columnCount(); ++c)
+                           if (view->model()->headerData(c, Qt::Horizontal).toString() ==
+                               QStringLiteral("Capacidade excedida"))
+                               return c;
+                       return -1;
+                   }());
+                   ASSERT_TRUE(aviso.isValid());
+                   EXPECT_NE(aviso.data().toString().indexOf(QStringLiteral("acima da")), -1);
+                   // In the window as it opens: the warning's column lies inside the view,
+                   // nothing scrolled.
+                   const QRect celula = view->visualRect(aviso);
+                   EXPECT_GE(celula.left(), 0);
+                   EXPECT_LE(celula.right(), view->viewport()->width())
+                       << "the capacity warning is off-screen";
+                   EXPECT_TRUE(ui::test::cutOnScreen(romaneios).isEmpty())
+                       << ui::test::cutOnScreen(romaneios).join("\n").toStdString();
+                   EXPECT_TRUE(ui::test::cutOnScreen(*previa->cxGridPedidos).isEmpty())
+                       << ui::test::cutOnScreen(*previa->cxGridPedidos).join("\n").toStdString();
+                   previa->btnCancelar->click();
+               });
+    EXPECT_TRUE(visto);
     EXPECT_TRUE(errors.empty());
 }
 

@@ -82,6 +82,38 @@ TEST_F(MonitoramentoWindowTest, ShowsTheLoadAndColoursTheProgressLines) {
     janela.close();
 }
 
+TEST_F(MonitoramentoWindowTest, TheEnviaResolveLoopOfPathfindEndsReleased) {
+    // Load 301 (Pathfind): "Envia" twice, then "Resolve" until the trip is released. A refusal
+    // of the second "Envia" stops that press only: "Resolve" then does its work.
+    TF_IntegracaoMonitoramentoViagens janela(database);
+    janela.vCodigoEmpresa = 3;
+    janela.vSequencialRomaneio = 301;
+    janela.show();
+    const auto ultimaLinha = [&] { return paneLines(*janela.memoRetorno).back().text; };
+
+    QTest::mouseClick(janela.btn_Envia, Qt::LeftButton);
+    EXPECT_THAT(ultimaLinha(), StartsWith("Liberação de Viagem enviada"));
+    QTest::mouseClick(janela.btn_Envia, Qt::LeftButton);
+    EXPECT_EQ(ultimaLinha(), "Viagem em Liberação, utilize a opção Resolve");
+    EXPECT_EQ(janela.ultimoResultado(), ResultadoBotao::Falhou);
+
+    QTest::mouseClick(janela.btnCorrige, Qt::LeftButton);
+    EXPECT_EQ(ultimaLinha(), "Processo de Liberação Viagem pendente no Pathfind");
+    EXPECT_EQ(janela.ultimoResultado(), ResultadoBotao::Concluido);
+    QTest::mouseClick(janela.btnCorrige, Qt::LeftButton);
+    EXPECT_EQ(ultimaLinha(), "Processo de Liberação de Viagem Concluído");
+    EXPECT_EQ(paneLines(*janela.memoRetorno).back().colour, QColor(Qt::darkGreen));
+    EXPECT_EQ(rawValue("SELECT STATUS_MONITORAMENTO FROM KORVA_VEN.ROMANEIO WHERE "
+                       "SEQUENCIAL_ROMANEIO = 301"),
+              "3");
+    // Released: "Envia" and "Resolve" now say so.
+    QTest::mouseClick(janela.btnCorrige, Qt::LeftButton);
+    EXPECT_EQ(ultimaLinha(), "Viagem Liberada");
+    for (const PaneLine& line : paneLines(*janela.memoRetorno))
+        EXPECT_EQ(line.text.find("houve falha anterior"), std::string::npos) << line.text;
+    janela.close();
+}
+
 TEST_F(MonitoramentoWindowTest, ASecondPressWhileAnOperationWaitsStartsNothing) {
     // A Pathfind login that takes its time.
     httplib::Server slow;
