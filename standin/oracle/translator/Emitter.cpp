@@ -144,35 +144,27 @@ EmittedSql Emitter::routineCall(const Expr& call) {
 
 // ----- DML -----
 
-std::vector<ColumnKind> Emitter::columnKinds(const TableRef& table,
-                                             const std::vector<Ident>& columns) const {
-    std::vector<ColumnKind> kinds;
-    kinds.reserve(columns.size());
+std::vector<ColumnTarget> Emitter::columnKinds(const TableRef& table,
+                                               const std::vector<Ident>& columns) const {
+    std::vector<ColumnTarget> targets;
+    targets.reserve(columns.size());
     for (const Ident& column : columns) {
-        kinds.push_back(catalog_.columnKind(table.schema ? table.schema->name : "", table.name.name,
-                                            column.name));
+        targets.push_back(columnTarget(catalog_, table, column));
     }
-    return kinds;
+    return targets;
 }
 
-std::string Emitter::convertForColumn(ColumnKind kind, const Expr& value, std::string text) const {
-    if (value.kind == ExprKind::Null || (value.kind == ExprKind::String && value.text.empty())) {
-        return text;
-    }
-    if (kind == ColumnKind::Number && value.kind != ExprKind::Number) {
-        return "ora_implicit_number(" + text + ")";
-    }
-    if (kind == ColumnKind::Date && value.kind != ExprKind::DateLiteral) {
-        return "ora_implicit_date(" + text + ")";
-    }
-    return text;
+// The value converted into the column's type and kept within its limits (ColumnValues.h).
+std::string Emitter::convertForColumn(const ColumnTarget& column, const Expr& value,
+                                      std::string text) const {
+    return storedValue(column, value, std::move(text));
 }
 
 std::string Emitter::insert(const InsertStatement& insert) {
     if (insert.columns.empty()) {
         unsupported("INSERT sem lista de colunas", insert.table.position);
     }
-    const std::vector<ColumnKind> kinds = columnKinds(insert.table, insert.columns);
+    const std::vector<ColumnTarget> kinds = columnKinds(insert.table, insert.columns);
     std::vector<std::string> columns;
     for (const Ident& column : insert.columns) {
         columns.push_back(sqlIdentifier(column));
@@ -207,11 +199,9 @@ std::string Emitter::update(const UpdateStatement& update) {
     }
     std::vector<std::string> sets;
     for (const Assignment& assignment : update.assignments) {
-        const ColumnKind kind =
-            catalog_.columnKind(update.table.schema ? update.table.schema->name : "",
-                                update.table.name.name, assignment.column.name);
+        const ColumnTarget column = columnTarget(catalog_, update.table, assignment.column);
         sets.push_back(sqlIdentifier(assignment.column) + " = " +
-                       convertForColumn(kind, *assignment.value, expr(*assignment.value, scope)));
+                       convertForColumn(column, *assignment.value, expr(*assignment.value, scope)));
     }
     text += " SET " + joined(sets, ", ");
     if (update.where) {
