@@ -1,5 +1,6 @@
 #include "ImportacaoPathFindRotas.h"
 
+#include "LimitesCampos.h"
 #include "RotinasBanco.h"
 #include "dialogs/Dialogs.h"
 
@@ -84,6 +85,7 @@ double ImportacaoPathFindRotas::executa(const std::string& caminho, int codigo_e
 void ImportacaoPathFindRotas::leLinhas(const std::vector<std::string_view>& linhas) {
     for (std::size_t i = 0; i < linhas.size(); ++i) {
         const std::string_view linha = linhas[i];
+        linhaAtual_ = i + 1;
         if (i == 0) {
             if (const auto recusa = recusaPrimeiraLinhaPathFind(linha)) {
                 dialogs().message(MessageKind::Information, *recusa);
@@ -136,6 +138,8 @@ void ImportacaoPathFindRotas::leEntrega(std::string_view linha) {
             vRotaId = entrega.rotaId;
         vUltimaRotaId = entrega.rotaId;
     }
+    // The other fields' widths are within their columns'.
+    conferePedido(entrega.pedido, linhaAtual_);
     if (pedidoRecusado(vPlaca, vCodigoEmpresa, entrega.pedido, vSequencialRomaneio)) {
         ++vInconsistencias;
         return;

@@ -46,6 +46,7 @@ private:
     void atualizaCoordenadas(const EntregaPathFind& entrega, const Variant& localEntrega);
 
     bool versao14_6_ = false;
+    std::size_t linhaAtual_ = 0; // the file's line being read, from 1
     std::string vPlaca;
     std::string vRotaId;       // 14.6: the route id of the file (the first delivery's)
     std::string vUltimaRotaId; // 14.6: the route id of the last delivery line read

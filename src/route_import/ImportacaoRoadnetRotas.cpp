@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "FormatSettings.h"
 #include "LeitorRoadnet.h"
+#include "LimitesCampos.h"
 #include "RotinasBanco.h"
 
 namespace korva::route_import {
@@ -39,6 +40,10 @@ void ImportacaoRoadnetRotas::leLinhas(const std::vector<std::string_view>& linha
     double rotaAnterior = 0;
     for (std::size_t i = 0; i < linhas.size(); ++i) {
         const LinhaRoadnet linha = lerLinhaRoadnet(linhas[i]);
+        conferePlaca(linha.placa, i + 1);
+        confereDistancia(linha.distancia, i + 1);
+        confereOrdem(linha.sequencia, i + 1);
+        conferePedido(linha.pedido, i + 1);
         if (linha.rota != rotaAnterior) {
             novoRomaneio();
             vRota = floatToStr(linha.rota);

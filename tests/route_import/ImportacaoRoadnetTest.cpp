@@ -98,6 +98,41 @@ TEST_F(ImportacaoRoadnetTest, LinesThatEndTheRunWithTheConversionError) {
     }
 }
 
+// A field larger than the column it is written into ends the run before any statement, with
+// its line: a plate of an unregistered vehicle would go into the inconsistency's PLACA, an order
+// not found into its SEQUENCIAL_PEDIDO, the distance into the load's KM_FINAL.
+TEST_F(ImportacaoRoadnetTest, FieldsPastTheirColumnsEndTheRunWithTheirLine) {
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> linhas;
+        std::string erro;
+    } casos[] = {
+        {"plate of eleven characters",
+         {"GHI1J23;10;1;2024-02-28;5001;1", "XYZ-1234567;10;2;2024-02-28;5002;2"},
+         "Linha 2: a placa 'XYZ-1234567' tem 11 caracteres; o máximo é 10."},
+        {"order of eleven digits",
+         {"GHI1J23;10;1;2024-02-28;12345678901;1"},
+         "Linha 1: o número de pedido 12345678901 passa do máximo de 10 dígitos."},
+        {"stop sequence past five digits",
+         {"GHI1J23;10;100000;2024-02-28;5001;1"},
+         "Linha 1: a sequência 100000 passa do máximo de 5 dígitos."},
+        {"distance past NUMBER(10,2)",
+         {"GHI1J23;99999999,996;1;2024-02-28;5001;1"},
+         "Linha 1: a distância 99999999.996 km passa do máximo de 8 dígitos inteiros e 2 "
+         "decimais."},
+    };
+    const auto antes = retratoTabelas();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        dialogos->log.clear();
+        EXPECT_EQ(importa(caso.linhas), -1);
+        EXPECT_EQ(dialogos->log, Textos{kErro + caso.erro});
+        EXPECT_EQ(retratoTabelas(), antes);
+    }
+    // At the columns' limits the file imports (no such order: an inconsistency).
+    EXPECT_EQ(importa({"ABCDEFGHIJ;99999999,99;99999;2024-02-28;9999999999;1"}), 0);
+}
+
 TEST_F(ImportacaoRoadnetTest, RouteNumberZeroOnlyCountsRefusedOrders) {
     // Before any load, an order that fails its checks is still just an inconsistency.
     EXPECT_EQ(importa({"GHI1J23;10;1;2024-02-28;5009;0", "GHI1J23;10;1;2024-02-28;5001;1"}), 0);

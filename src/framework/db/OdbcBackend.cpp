@@ -31,10 +31,15 @@ public:
 
     oracle::ColumnKind columnKind(std::string_view schema, std::string_view table,
                                   std::string_view column) const override {
+        return columnType(schema, table, column).kind;
+    }
+
+    oracle::ColumnType columnType(std::string_view schema, std::string_view table,
+                                  std::string_view column) const override {
         const std::string key = upper(schema) + "." + upper(table);
         auto found = tables_.find(key);
         if (found == tables_.end()) {
-            std::unordered_map<std::string, oracle::ColumnKind> columns;
+            std::unordered_map<std::string, oracle::ColumnType> columns;
             const ResultSet rows = tableInfo_.execute(
                 {{"TABELA", schema.empty() ? upper(table)
                                            : oracle::storageTable(upper(schema), upper(table))}});
@@ -43,17 +48,18 @@ public:
                     continue;
                 const std::string type =
                     row[1].type() == Variant::Type::String ? row[1].get<std::string>() : "";
-                columns.emplace(upper(row[0].get<std::string>()), oracle::kindOfDeclaredType(type));
+                columns.emplace(upper(row[0].get<std::string>()),
+                                oracle::columnTypeOfDeclared(type));
             }
             found = tables_.emplace(key, std::move(columns)).first;
         }
-        const auto kind = found->second.find(upper(column));
-        return kind == found->second.end() ? oracle::ColumnKind::Unknown : kind->second;
+        const auto type = found->second.find(upper(column));
+        return type == found->second.end() ? oracle::ColumnType{} : type->second;
     }
 
 private:
     mutable OdbcStatement tableInfo_;
-    mutable std::unordered_map<std::string, std::unordered_map<std::string, oracle::ColumnKind>>
+    mutable std::unordered_map<std::string, std::unordered_map<std::string, oracle::ColumnType>>
         tables_;
 };
 

@@ -3,6 +3,8 @@
 #include "EmbeddedScripts.h"
 #include "Query.h"
 
+#include <oracle/Translator.h>
+
 #include <sqlite3.h>
 
 #include <cctype>
@@ -28,6 +30,47 @@ bool isSessionScript(const std::string& name) {
     return name.find("_sessao") != std::string::npos;
 }
 
+std::string quotedName(const std::string& name) {
+    std::string text = "\"";
+    for (char c : name) {
+        text += c;
+        if (c == '"')
+            text += '"';
+    }
+    return text + "\"";
+}
+
+// The demo data's rows stored again through the limits of their columns, as Oracle stores the
+// scripts' INSERTs: numbers rounded to their scale, CHAR padded, a value too large refused
+// (ORA-12899, ORA-01438), so that the demo never holds what the host's database would refuse.
+void storeWithinColumnLimits(sqlite3* db) {
+    std::vector<std::string> tables;
+    {
+        Query names(db, "SELECT name FROM main.sqlite_master WHERE type = 'table'"
+                        " AND name LIKE '%.%' ORDER BY name");
+        while (names.next())
+            tables.push_back(*names.text(0));
+    }
+    for (const std::string& table : tables) {
+        std::string sets;
+        Query columns(db, "SELECT name, type FROM pragma_table_info(?1)");
+        columns.bind(1, table);
+        while (columns.next()) {
+            const std::string column = *columns.text(0);
+            const oracle::ColumnType type =
+                oracle::columnTypeOfDeclared(columns.text(1).value_or(""));
+            const bool limited = (type.kind == oracle::ColumnKind::Number && type.precision > 0) ||
+                                 (type.kind == oracle::ColumnKind::Text && type.length > 0);
+            if (!limited)
+                continue;
+            sets += (sets.empty() ? "" : ", ") + quotedName(column) + " = " +
+                    oracle::storedColumnValue(type, table + "." + column, quotedName(column));
+        }
+        if (!sets.empty())
+            execute(db, "UPDATE " + quotedName(table) + " SET " + sets);
+    }
+}
+
 void runScripts(sqlite3* db, bool withDemoData) {
     execute(db, "BEGIN");
     try {
@@ -40,6 +83,8 @@ void runScripts(sqlite3* db, bool withDemoData) {
                 throw oracle::Error(std::string(error.what()) + " (script " + name + ")");
             }
         }
+        if (withDemoData)
+            storeWithinColumnLimits(db);
         execute(db, "COMMIT");
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

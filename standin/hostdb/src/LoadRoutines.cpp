@@ -91,10 +91,15 @@ const std::string kReservaEscrita =
 
 // The numbers chosen here are written by one statement per load: each of the load's rows asks
 // hostdb_numero_pedido for its own by row id (1: loading order, 2: the reverse), which spares a
-// statement run per order.
+// statement run per order. Both columns are NUMBER(5), whose limit the numbers keep as any
+// value written into them (ORA-01438 past 99,999 orders in a load).
 const std::string kNumeraPedidos =
-    "UPDATE KORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO = hostdb_numero_pedido(ROWID, 1),"
-    "       ORDEM_ENTREGA = COALESCE(ORDEM_ENTREGA, hostdb_numero_pedido(ROWID, 2))"
+    "UPDATE KORVA_VEN.PEDIDO SET ORDEM_CARREGAMENTO ="
+    "       ora_number_column(hostdb_numero_pedido(ROWID, 1), 5, 0,"
+    "                         'KORVA_VEN.PEDIDO.ORDEM_CARREGAMENTO'),"
+    "       ORDEM_ENTREGA = COALESCE(ORDEM_ENTREGA,"
+    "           ora_number_column(hostdb_numero_pedido(ROWID, 2), 5, 0,"
+    "                             'KORVA_VEN.PEDIDO.ORDEM_ENTREGA'))"
     " WHERE SEQUENCIAL_ROMANEIO = ?1";
 
 struct PedidoDaCarga {

@@ -122,6 +122,7 @@ void registerFunctions(ConnectionState& state) {
     registerGroup(state, detail::conversionFunctions());
     registerGroup(state, detail::dateFunctions());
     registerGroup(state, detail::sessionFunctions());
+    registerGroup(state, detail::columnFunctions());
     detail::registerAggregates(state);
 }
 

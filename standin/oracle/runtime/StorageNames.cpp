@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace oracle {
@@ -144,6 +146,51 @@ std::string quotedName(std::string_view name) {
     return text + "\"";
 }
 
+bool isSizedTypeWord(const Token& token) {
+    static constexpr std::string_view kWords[] = {"VARCHAR2", "VARCHAR", "NVARCHAR2",
+                                                  "CHAR",     "NCHAR",   "NUMBER"};
+    return std::any_of(std::begin(kWords), std::end(kWords),
+                       [&token](std::string_view w) { return isWord(token, w); });
+}
+
+// In a CREATE or ALTER statement, a column type SQLite cannot read, VARCHAR2(60 BYTE),
+// CHAR(2 CHAR) or NUMBER(*, 2), from tokens[at] (the type's word): its text in double quotes,
+// which SQLite keeps as the declared type ("VARCHAR2(60 BYTE)"), and the token after it.
+std::optional<std::pair<std::string, std::size_t>>
+quotedOracleType(const std::vector<Token>& tokens, std::size_t at) {
+    std::size_t i = at + 1;
+    while (i < tokens.size() && tokens[i].kind == TokenKind::Space)
+        ++i;
+    if (i >= tokens.size() || !isPunctuation(tokens[i], '('))
+        return std::nullopt;
+    std::string type = upperCase(tokens[at].text) + "(";
+    bool unreadable = false;
+    bool blank = false;
+    for (++i; i < tokens.size(); ++i) {
+        const Token& token = tokens[i];
+        if (isPunctuation(token, ')')) {
+            if (!unreadable)
+                return std::nullopt;
+            return std::make_pair(quotedName(type + ")"), i + 1);
+        }
+        if (token.kind == TokenKind::Space) {
+            blank = true;
+            continue;
+        }
+        if (isWord(token, "BYTE") || isWord(token, "CHAR") || isPunctuation(token, '*'))
+            unreadable = true;
+        else if (token.kind == TokenKind::Identifier || isPunctuation(token, '('))
+            return std::nullopt;
+        if (blank && !isPunctuation(token, ',') && type.back() != ',' && type.back() != '(')
+            type += ' ';
+        type += upperCase(token.text);
+        if (isPunctuation(token, ','))
+            type += ' ';
+        blank = false;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string storageTable(std::string_view schema, std::string_view name) {
@@ -162,11 +209,28 @@ std::string storageSql(std::string_view sql) {
     // Per parenthesis depth: whether a list of tables is being read there.
     std::vector<bool> inTables{false};
     const Token* previous = nullptr;
+    // The statement being read (a script holds several) defines a table: its types are read.
+    const auto defines = [&](std::size_t from) {
+        const std::size_t first = significant(from);
+        return first < tokens.size() &&
+               (isWord(tokens[first], "CREATE") || isWord(tokens[first], "ALTER"));
+    };
+    bool definition = defines(0);
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const Token& token = tokens[i];
         if (token.kind == TokenKind::Space) {
             out += token.text;
             continue;
+        }
+        if (isPunctuation(token, ';'))
+            definition = defines(i + 1);
+        if (definition && isSizedTypeWord(token)) {
+            if (auto type = quotedOracleType(tokens, i)) {
+                out += type->first;
+                previous = &token;
+                i = type->second - 1;
+                continue;
+            }
         }
         const std::size_t dot = significant(i + 1);
         const std::size_t name = dot < tokens.size() ? significant(dot + 1) : tokens.size();

@@ -107,6 +107,7 @@ std::span<const FunctionSpec> textFunctions();
 std::span<const FunctionSpec> conversionFunctions();
 std::span<const FunctionSpec> dateFunctions();
 std::span<const FunctionSpec> sessionFunctions();
+std::span<const FunctionSpec> columnFunctions();
 
 [[noreturn]] void fail(const std::string& message);
 

@@ -249,35 +249,27 @@ EmittedSql Emitter::routineCall(const Expr& call) {
 
 // ----- DML -----
 
-std::vector<ColumnKind> Emitter::columnKinds(const TableRef& table,
-                                             const std::vector<Ident>& columns) const {
-    std::vector<ColumnKind> kinds;
-    kinds.reserve(columns.size());
+std::vector<ColumnTarget> Emitter::columnKinds(const TableRef& table,
+                                               const std::vector<Ident>& columns) const {
+    std::vector<ColumnTarget> targets;
+    targets.reserve(columns.size());
     for (const Ident& column : columns) {
-        kinds.push_back(catalog_.columnKind(table.schema ? table.schema->name : "", table.name.name,
-                                            column.name));
+        targets.push_back(columnTarget(catalog_, table, column));
     }
-    return kinds;
+    return targets;
 }
 
-std::string Emitter::convertForColumn(ColumnKind kind, const Expr& value, std::string text) const {
-    if (value.kind == ExprKind::Null || (value.kind == ExprKind::String && value.text.empty())) {
-        return text;
-    }
-    if (kind == ColumnKind::Number && value.kind != ExprKind::Number) {
-        return "ora_implicit_number(" + text + ")";
-    }
-    if (kind == ColumnKind::Date && value.kind != ExprKind::DateLiteral) {
-        return "ora_implicit_date(" + text + ")";
-    }
-    return text;
+// The value converted into the column's type and kept within its limits (ColumnValues.h).
+std::string Emitter::convertForColumn(const ColumnTarget& column, const Expr& value,
+                                      std::string text) const {
+    return storedValue(column, value, std::move(text));
 }
 
 std::string Emitter::insert(const InsertStatement& insert) {
     if (insert.columns.empty()) {
         unsupported("INSERT sem lista de colunas", insert.table.position);
     }
-    const std::vector<ColumnKind> kinds = columnKinds(insert.table, insert.columns);
+    const std::vector<ColumnTarget> kinds = columnKinds(insert.table, insert.columns);
     std::vector<std::string> columns;
     for (const Ident& column : insert.columns) {
         columns.push_back(sqlIdentifier(column));
@@ -295,6 +287,8 @@ std::string Emitter::insert(const InsertStatement& insert) {
     std::vector<std::string> values;
     for (std::size_t i = 0; i < insert.values.size(); ++i) {
         const Expr& value = *insert.values[i];
+        // The column's check may wrap the value in one call: counted whether or not it does.
+        const Nesting check(*this, nest::kCall, "VALUES", value.position);
         std::string converted = expr(value, empty);
         if (i < kinds.size()) {
             converted = convertForColumn(kinds[i], value, std::move(converted));
@@ -315,11 +309,10 @@ std::string Emitter::update(const UpdateStatement& update) {
     std::vector<std::string> sets;
     for (const Assignment& assignment : update.assignments) {
         const Nesting nesting(*this, nest::kUpdateSet, "SET", assignment.position);
-        const ColumnKind kind =
-            catalog_.columnKind(update.table.schema ? update.table.schema->name : "",
-                                update.table.name.name, assignment.column.name);
+        const ColumnTarget column = columnTarget(catalog_, update.table, assignment.column);
+        const Nesting check(*this, nest::kCall, "SET", assignment.position);
         sets.push_back(sqlIdentifier(assignment.column) + " = " +
-                       convertForColumn(kind, *assignment.value, expr(*assignment.value, scope)));
+                       convertForColumn(column, *assignment.value, expr(*assignment.value, scope)));
     }
     text += " SET " + joined(sets, ", ");
     if (update.where) {
@@ -593,6 +586,11 @@ std::string Emitter::core(const SelectCore& core, const std::vector<OrderItem>& 
             continue;
         }
         hoisted_ = split ? &inner : nullptr;
+        // The column's check may wrap the value in one call: counted whether or not it does.
+        std::optional<Nesting> check;
+        if (options.insertKinds && i < options.insertKinds->size()) {
+            check.emplace(*this, nest::kCall, "INSERT", item.expr->position);
+        }
         std::string text = expr(*item.expr, scope, Place::SelectList);
         hoisted_ = nullptr;
         if (options.insertKinds && i < options.insertKinds->size()) {

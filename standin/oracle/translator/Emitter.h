@@ -4,6 +4,7 @@
 // calls, ROWNUM filters become LIMIT, (+) joins become LEFT JOINs, and values written into
 // NUMBER and DATE columns and the operands of comparisons get Oracle's implicit conversions.
 #include "Ast.h"
+#include "ColumnValues.h"
 #include "Scope.h"
 #include "oracle/Translator.h"
 
@@ -78,7 +79,7 @@ private:
     enum class NameKind { Column, Pseudo, Sequence, LoopField, Routine };
 
     struct CoreOptions {
-        const std::vector<ColumnKind>* insertKinds = nullptr; // INSERT ... SELECT targets
+        const std::vector<ColumnTarget>* insertKinds = nullptr; // INSERT ... SELECT targets
         bool compoundArm = false;
     };
 
@@ -137,9 +138,10 @@ private:
     void checkSimpleCase(const Expr& expr, const Scope& scope) const;
 
     std::string outputName(const SelectItem& item, const Scope& scope) const;
-    std::string convertForColumn(ColumnKind kind, const Expr& value, std::string text) const;
-    std::vector<ColumnKind> columnKinds(const TableRef& table,
-                                        const std::vector<Ident>& columns) const;
+    std::string convertForColumn(const ColumnTarget& column, const Expr& value,
+                                 std::string text) const;
+    std::vector<ColumnTarget> columnKinds(const TableRef& table,
+                                          const std::vector<Ident>& columns) const;
     std::optional<std::size_t> loopVariable(const Ident& ident) const;
 
     std::string_view source_;

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,78 @@ ColumnKind kindOfDeclaredType(std::string_view declared) {
         return ColumnKind::Number;
     }
     return ColumnKind::Unknown;
+}
+
+namespace {
+
+// The numbers and words between the parentheses of a declared type: "(60 BYTE)" -> {"60",
+// "BYTE"}, "(15, 2)" -> {"15", "2"}, "(*, 2)" -> {"*", "2"}.
+std::vector<std::string> typeArguments(const std::string& type) {
+    std::vector<std::string> arguments;
+    const std::size_t open = type.find('(');
+    const std::size_t close = type.find(')', open);
+    if (open == std::string::npos || close == std::string::npos)
+        return arguments;
+    std::string current;
+    for (std::size_t i = open + 1; i < close; ++i) {
+        const char c = type[i];
+        if (c == ',' || c == ' ') {
+            if (!current.empty())
+                arguments.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty())
+        arguments.push_back(std::move(current));
+    return arguments;
+}
+
+int integerArgument(const std::string& text, int otherwise) {
+    try {
+        std::size_t used = 0;
+        const int value = std::stoi(text, &used);
+        return used == text.size() ? value : otherwise;
+    } catch (const std::exception&) {
+        return otherwise;
+    }
+}
+
+} // namespace
+
+ColumnType columnTypeOfDeclared(std::string_view declared) {
+    ColumnType type{kindOfDeclaredType(declared)};
+    std::string text = translator::upperCase(declared);
+    std::erase(text, '"');
+    const std::string base = text.substr(0, text.find_first_of("( "));
+    const std::vector<std::string> arguments = typeArguments(text);
+    if (type.kind == ColumnKind::Text) {
+        const bool sized = base == "VARCHAR2" || base == "VARCHAR" || base == "NVARCHAR2" ||
+                           base == "CHAR" || base == "NCHAR" || base == "CHARACTER";
+        if (!sized)
+            return type; // CLOB, TEXT: no length
+        type.blankPadded = base == "CHAR" || base == "NCHAR" || base == "CHARACTER";
+        // CHAR without a length is CHAR(1).
+        const int length =
+            arguments.empty() ? (type.blankPadded ? 1 : 0) : integerArgument(arguments[0], 0);
+        type.length = length > 0 ? static_cast<std::size_t>(length) : 0;
+        type.byteLength = arguments.size() > 1 && arguments[1] == "BYTE";
+        return type;
+    }
+    if (type.kind == ColumnKind::Number) {
+        if (base == "INTEGER" || base == "INT" || base == "SMALLINT") {
+            type.precision = 38;
+            return type;
+        }
+        if (base != "NUMBER" && base != "NUMERIC" && base != "DECIMAL" && base != "DEC")
+            return type; // FLOAT, REAL, DOUBLE PRECISION: no limits
+        if (arguments.empty())
+            return type; // NUMBER: any value
+        type.precision = arguments[0] == "*" ? 38 : integerArgument(arguments[0], 38);
+        type.scale = arguments.size() > 1 ? integerArgument(arguments[1], 0) : 0;
+    }
+    return type;
 }
 
 namespace {
@@ -82,8 +155,8 @@ std::string storedName(const std::string& schema, const std::string& table) {
 } // namespace
 
 struct SqliteCatalog::Cache {
-    // "SCHEMA.TABLE" (schema empty when unqualified) -> column (upper case) -> kind
-    std::unordered_map<std::string, std::unordered_map<std::string, ColumnKind>> tables;
+    // "SCHEMA.TABLE" (schema empty when unqualified) -> column (upper case) -> declared type
+    std::unordered_map<std::string, std::unordered_map<std::string, ColumnType>> tables;
     // "SCHEMA.TABLE" -> its columns (upper case) that are keys on their own
     std::unordered_map<std::string, std::unordered_set<std::string>> keys;
 };
@@ -110,23 +183,28 @@ const Entry& tableEntry(std::unordered_map<std::string, Entry>& cache, std::stri
 
 } // namespace
 
-ColumnKind SqliteCatalog::columnKind(std::string_view schema, std::string_view table,
+ColumnType SqliteCatalog::columnType(std::string_view schema, std::string_view table,
                                      std::string_view column) const {
     const auto& columns =
         tableEntry(cache_->tables, schema, table,
                    [this](const std::string& schemaName, const std::string& tableName) {
-                       std::unordered_map<std::string, ColumnKind> kinds;
+                       std::unordered_map<std::string, ColumnType> types;
                        eachRow(db_, "PRAGMA table_info(" + storedName(schemaName, tableName) + ")",
-                               [&kinds](sqlite3_stmt* row) {
+                               [&types](sqlite3_stmt* row) {
                                    if (sqlite3_column_type(row, 1) != SQLITE_NULL) {
-                                       kinds.emplace(translator::upperCase(textColumn(row, 1)),
-                                                     kindOfDeclaredType(textColumn(row, 2)));
+                                       types.emplace(translator::upperCase(textColumn(row, 1)),
+                                                     columnTypeOfDeclared(textColumn(row, 2)));
                                    }
                                });
-                       return kinds;
+                       return types;
                    });
-    const auto kind = columns.find(translator::upperCase(column));
-    return kind == columns.end() ? ColumnKind::Unknown : kind->second;
+    const auto type = columns.find(translator::upperCase(column));
+    return type == columns.end() ? ColumnType{} : type->second;
+}
+
+ColumnKind SqliteCatalog::columnKind(std::string_view schema, std::string_view table,
+                                     std::string_view column) const {
+    return columnType(schema, table, column).kind;
 }
 
 bool SqliteCatalog::isKey(std::string_view schema, std::string_view table,

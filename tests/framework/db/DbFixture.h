@@ -68,11 +68,13 @@ inline void addCompany(sqlite3* handle, int code) {
                         std::to_string(code) + ", 'Empresa " + std::to_string(code) + "')");
 }
 
-// ITEM: CODIGO is the key; ORIGEM has a default that shows whether an INSERT named it.
+// ITEM: CODIGO is the key; ORIGEM has a default that shows whether an INSERT named it;
+// OBSERVACAO holds text longer than any VARCHAR2.
 inline constexpr const char* kItemTable = R"(
 CREATE TABLE KORVA.TESTE_ITEM (
     CODIGO NUMBER(10) NOT NULL PRIMARY KEY,
     NOME VARCHAR2(60),
+    OBSERVACAO CLOB,
     VALOR NUMBER(15,4),
     DATA_CADASTRO DATE,
     ANEXO BLOB,

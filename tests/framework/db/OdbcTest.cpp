@@ -95,17 +95,18 @@ TEST_F(OdbcStandinTest, EveryValueTypeRoundTrips) {
     EXPECT_EQ(read.fieldByName("ANEXO").value(), Variant(bytes));
     EXPECT_TRUE(read.fieldByName("ORIGEM").isNull());
 
-    // Long text and a long blob come back whole, in pieces.
+    // Long text (a CLOB's: no VARCHAR2 holds it) and a long blob come back whole, in pieces.
     const std::string longText(10000, 'x');
     Blob longBlob(9000);
     for (std::size_t i = 0; i < longBlob.size(); ++i)
         longBlob[i] = static_cast<unsigned char>(i % 251);
-    Query update(database,
-                 "UPDATE KORVA.TESTE_ITEM SET NOME = :NOME, ANEXO = :ANEXO WHERE CODIGO = 1");
-    update.setText("NOME", longText);
+    Query update(database, "UPDATE KORVA.TESTE_ITEM SET OBSERVACAO = :OBSERVACAO, ANEXO = :ANEXO "
+                           "WHERE CODIGO = 1");
+    update.setText("OBSERVACAO", longText);
     update.setBlob("ANEXO", longBlob);
     update.execSql();
-    EXPECT_EQ(scalar("SELECT NOME FROM KORVA.TESTE_ITEM WHERE CODIGO = 1"), Variant(longText));
+    EXPECT_EQ(scalar("SELECT OBSERVACAO FROM KORVA.TESTE_ITEM WHERE CODIGO = 1"),
+              Variant(longText));
     EXPECT_EQ(scalar("SELECT ANEXO FROM KORVA.TESTE_ITEM WHERE CODIGO = 1"), Variant(longBlob));
 }
 

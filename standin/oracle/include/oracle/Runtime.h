@@ -32,6 +32,12 @@
 //                              session's decimal character; error ORA-01722 "invalid number")
 //   ora_implicit_date(x)       value stored into a DATE column (ISO text kept; other text parsed
 //                              with the session's date format; error ORA-01861 otherwise)
+//   ora_number_column(x, p, s, 'SCHEMA.TABLE.COLUMN')   a value stored into NUMBER(p, s) (s NULL:
+//                              not rounded): rounded to s decimals; ORA-01438 past p - s integer
+//                              digits, ORA-01722 for text that is no number
+//   ora_text_column(x, n, mode, 'SCHEMA.TABLE.COLUMN')  a value stored into VARCHAR2(n) or CHAR(n)
+//                              (mode 1: n counts bytes, 2: CHAR, blank-padded to n); ORA-12899
+//                              "value too large for column ... (actual: a, maximum: n)"
 //   ora_cmp_date(x)            a value compared with a DATE: ISO text kept, other text read with
 //                              the session's date format (TO_DATE's errors), a number ORA-00932
 //   ora_compare(a, b)          -1, 0 or 1 as Oracle compares a bind value with text: numbers when

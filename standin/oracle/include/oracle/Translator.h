@@ -26,6 +26,26 @@ public:
 
 enum class ColumnKind { Unknown, Number, Text, Date, Blob };
 
+// A column's declared type as the host's DDL writes it: VARCHAR2(n [BYTE|CHAR]), CHAR(n ...),
+// NUMBER[(p|*[, s])], INTEGER (NUMBER(38)), DATE, CLOB, BLOB. The stand-in plays a database
+// of character set AL32UTF8 with character length semantics: a length without BYTE counts
+// characters.
+struct ColumnType {
+    ColumnKind kind = ColumnKind::Unknown;
+    std::size_t length = 0;   // VARCHAR2 and CHAR: the declared length; 0: none (CLOB)
+    bool byteLength = false;  // the length counts bytes (BYTE)
+    bool blankPadded = false; // CHAR: shorter values are padded with blanks
+    int precision = 0;        // NUMBER: significant digits; 0: none (NUMBER, FLOAT)
+    int scale = 0;            // NUMBER(p, s): decimals kept (negative: rounded left of the point)
+};
+ColumnType columnTypeOfDeclared(std::string_view declared);
+
+// The SQLite text that stores the value valueSql into a column of that type named
+// "SCHEMA.TABLE.COLUMN": text converted, rounded, padded and checked as Oracle stores it (the
+// runtime's ora_number_column, ora_text_column, ora_implicit_number, ora_implicit_date).
+std::string storedColumnValue(const ColumnType& type, std::string_view column,
+                              std::string valueSql);
+
 // Column types the emitter consults for Oracle's implicit conversions: values written into
 // NUMBER and DATE columns, and comparisons of text with numbers and dates.
 class Catalog {
@@ -37,6 +57,12 @@ public:
     // Whether the column alone is a key of the table: NOT NULL, with a unique index (or the
     // primary key) of its own. A catalog that cannot tell says no.
     virtual bool isKey(std::string_view, std::string_view, std::string_view) const { return false; }
+    // The column's declared type, whose limits a value written into it must keep. A catalog
+    // that knows only the kind says no limits.
+    virtual ColumnType columnType(std::string_view schema, std::string_view table,
+                                  std::string_view column) const {
+        return ColumnType{columnKind(schema, table, column)};
+    }
 };
 
 // The kind of a column from its declared type ("NUMBER(10)", "VARCHAR2(60)", "DATE", ...).
@@ -51,6 +77,8 @@ public:
                           std::string_view column) const override;
     bool isKey(std::string_view schema, std::string_view table,
                std::string_view column) const override;
+    ColumnType columnType(std::string_view schema, std::string_view table,
+                          std::string_view column) const override;
 
 private:
     struct Cache;
