@@ -7,6 +7,7 @@
 
 #include "DateTime.h"
 #include "RotinasBanco.h"
+#include "dialogs/ScriptedDialogs.h"
 #include "registry_lookups/ConsultaClienteSefaz.h"
 #include "registry_lookups/U_SEFAZ.h"
 #include "routing_export/RoutingLists.h"
@@ -39,6 +40,26 @@ public:
 struct Linha {
     Hostil hostil;
     const char* causa;
+    // A manager that did not answer in time is not asked again in the run: one warning says so.
+    bool semResposta = false;
+};
+
+// The check's warning goes through the dialogs service: a scripted one for the test's span.
+class DialogosRoteirizados {
+public:
+    DialogosRoteirizados() {
+        auto scripted = std::make_unique<ScriptedDialogs>();
+        roteiro_ = scripted.get();
+        anterior_ = setDialogs(std::move(scripted));
+    }
+    ~DialogosRoteirizados() { setDialogs(std::move(anterior_)); }
+    DialogosRoteirizados(const DialogosRoteirizados&) = delete;
+    DialogosRoteirizados& operator=(const DialogosRoteirizados&) = delete;
+    const std::vector<std::string>& log() const { return roteiro_->log; }
+
+private:
+    ScriptedDialogs* roteiro_ = nullptr;
+    std::unique_ptr<Dialogs> anterior_;
 };
 
 // Ribeirão Preto (5): pending order 5002 of client 110, enabled at the registry (MG).
@@ -58,6 +79,7 @@ protected:
     routing_export::RoutingLists lists{database};
     TF_SEFAZ sefaz{database};
     NullProgress progress;
+    DialogosRoteirizados dialogos;
 };
 
 TEST_P(HostilSefazTest, CouldNotAskIsNeverABlockedClient) {
@@ -99,18 +121,25 @@ TEST_P(HostilSefazTest, CouldNotAskIsNeverABlockedClient) {
                        "CODIGO_CLIENTE = 110 ORDER BY SEQUENCIAL_OCORRENCIA_CLIENTE DESC"),
               "NULL");
     EXPECT_TRUE(outraOrigem.requisicoes().empty());
+    if (GetParam().semResposta) {
+        ASSERT_EQ(dialogos.log().size(), 1u);
+        EXPECT_THAT(dialogos.log()[0], HasSubstr("não respondeu na consulta do pedido 5002"));
+        EXPECT_THAT(dialogos.log()[0], Not(HasSubstr(senha)));
+    } else {
+        EXPECT_TRUE(dialogos.log().empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Respostas, HostilSefazTest,
-    ::testing::Values(Linha{Hostil::Gotejamento, "Tempo limite da requisição esgotado (1500 ms)"},
-                      Linha{Hostil::ParadaAposCabecalhos,
-                            "Tempo limite da requisição esgotado (1500 ms)"},
-                      Linha{Hostil::ResetNoCorpo, "Resposta incompleta (HTTP 200, "},
-                      Linha{Hostil::ComprimentoMaior, "Resposta incompleta (HTTP 200, "},
-                      Linha{Hostil::ChunkedSemFim, "Resposta incompleta (HTTP 200, "},
-                      Linha{Hostil::CorpoEnorme, "Resposta grande demais (mais de 1 MB)"},
-                      Linha{Hostil::CicloRedirecionamento, "provável ciclo de redirecionamento"}),
+    ::testing::Values(
+        Linha{Hostil::Gotejamento, "Tempo limite da requisição esgotado (1500 ms)", true},
+        Linha{Hostil::ParadaAposCabecalhos, "Tempo limite da requisição esgotado (1500 ms)", true},
+        Linha{Hostil::ResetNoCorpo, "Resposta incompleta (HTTP 200, "},
+        Linha{Hostil::ComprimentoMaior, "Resposta incompleta (HTTP 200, "},
+        Linha{Hostil::ChunkedSemFim, "Resposta incompleta (HTTP 200, "},
+        Linha{Hostil::CorpoEnorme, "Resposta grande demais (mais de 1 MB)"},
+        Linha{Hostil::CicloRedirecionamento, "provável ciclo de redirecionamento"}),
     [](const auto& info) {
         return std::string(korva::test::comportamento(info.param.hostil).nome);
     });
