@@ -3,6 +3,7 @@
 #include "TextRoutines.h"
 
 #include <QCoreApplication>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <exception>
@@ -10,6 +11,19 @@
 namespace korva::registry {
 
 namespace {
+
+// A registry answer whose XML ends before its document does was cut on the way (the transport
+// cannot always tell: a chunked answer closed before its last part may look whole). Only the
+// premature end counts; any other oddity of a whole answer is left to the reader.
+bool documentoCortado(const std::string& corpo) {
+    const auto inicio = corpo.find_first_not_of(" \t\r\n");
+    if (inicio == std::string::npos || corpo[inicio] != '<' || RespostaComExcecao(corpo))
+        return false;
+    QXmlStreamReader leitor(QByteArray::fromStdString(corpo));
+    while (!leitor.atEnd())
+        leitor.readNext();
+    return leitor.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+}
 
 const std::string kSqlParametros =
     "select e.cgc cnpj, p.edoc_host, p.edoc_porta, p.edoc_grupo, p.edoc_usuario, p.edoc_senha "
@@ -191,6 +205,10 @@ std::string TF_SEFAZ::requisicao(const std::string& cnpj, const std::string& uf)
     if (!response.ok() && !RespostaComExcecao(response.body))
         throw RespostaInvalida("O gerenciador de documentos fiscais respondeu com o código HTTP " +
                                std::to_string(response.status) + " à consulta de cadastro");
+    if (documentoCortado(response.body))
+        throw RespostaInvalida("Resposta incompleta (HTTP " + std::to_string(response.status) +
+                               ", o documento XML termina antes do fim) do gerenciador de "
+                               "documentos fiscais à consulta de cadastro");
     return response.body;
 }
 

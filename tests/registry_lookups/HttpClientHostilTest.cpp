@@ -64,6 +64,10 @@ TEST_P(HttpClientHostilTest, FailsWithinTheDeadlineNamingTheCause) {
     EXPECT_LT(picoMemoria() - memoriaAntes, 64 * 1024);
 }
 
+// Not here: a chunked answer closed before its last part. Qt's HTTP layer reports it whole or
+// cut depending on which it sees first, the close or the missing part, so the client cannot
+// promise either; the services check that their documents end (the registry check's test has
+// that row).
 INSTANTIATE_TEST_SUITE_P(
     Respostas, HttpClientHostilTest,
     ::testing::Values(
@@ -77,8 +81,6 @@ INSTANTIATE_TEST_SUITE_P(
                        "Resposta incompleta (HTTP 200"},
         CasoTransporte{Hostil::ComprimentoMaior, HttpError::Kind::Truncated,
                        "Resposta incompleta (HTTP 200, 16 bytes recebidos de 1000)"},
-        CasoTransporte{Hostil::ChunkedSemFim, HttpError::Kind::Truncated,
-                       "Resposta incompleta (HTTP 200"},
         CasoTransporte{Hostil::GzipInvalido, HttpError::Kind::Other,
                        "Resposta com codificação não pedida (gzip)"},
         CasoTransporte{Hostil::CorpoEnorme, HttpError::Kind::TooLarge,

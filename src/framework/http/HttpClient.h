@@ -14,7 +14,10 @@
 // time-out, TLS failure, malformed address, an answer cut short (the connection reset or closed
 // before the Content-Length or the chunked end, a time-out after the status line), an answer
 // larger than the size cap, an answer in a content encoding (answers are asked for unencoded,
-// "Accept-Encoding: identity", so no decompression can fail unseen), a refused redirect. Error
+// "Accept-Encoding: identity", so no decompression can fail unseen), a refused redirect. One cut
+// it cannot always see: a chunked answer whose connection closes right after a whole part, before
+// the last one, is reported whole or cut depending on which Qt's HTTP layer reads first; callers
+// whose documents have an end check it (the registry query checks its XML). Error
 // texts name the method and the address (without user information) and never contain the
 // credentials. https addresses use TLS with verification of the server's certificate against the
 // system's trusted authorities (plus those added with addCaCertificates).
