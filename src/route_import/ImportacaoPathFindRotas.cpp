@@ -1,7 +1,5 @@
 #include "ImportacaoPathFindRotas.h"
 
-#include "Errors.h"
-#include "LeitorLinhas.h"
 #include "LimitesCampos.h"
 #include "RotinasBanco.h"
 #include "dialogs/Dialogs.h"
@@ -32,18 +30,13 @@ const std::string kCoordenadasCliente = "UPDATE KORVA_FIN.CLIENTE SET LATITUDE =
 const std::string kVerificaLancamento = "SELECT * FROM KORVA_FRO.LANCAMENTO_DESPESA WHERE "
                                         "SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO";
 
-constexpr std::size_t kTamanhoCabecalho = 90;
-
-// What line 1 should have been, after the refusal's own text.
-std::string esperadoPrimeiraLinha(std::string_view linha) {
-    if (linha.size() != kTamanhoCabecalho)
-        return "Linha 1: esperado um cabeçalho HEADER de " + std::to_string(kTamanhoCabecalho) +
-               " caracteres; a linha tem " + std::to_string(linha.size()) + ".";
-    return "Linha 1: esperado HEADER nas colunas 1 a 7; a linha começa com '" +
-           campoTexto(colunas(linha, 1, 7)) + "'.";
-}
-
 const std::string kMensagemIdRoute = "Atenção, todos os pedidos devem ter o mesmo idRoute.";
+
+// The run stops after the user was told why (the framework's silent abort).
+class Abortado : public std::runtime_error {
+public:
+    Abortado() : std::runtime_error("Operation aborted") {}
+};
 
 } // namespace
 
@@ -94,26 +87,24 @@ void ImportacaoPathFindRotas::leLinhas(const std::vector<std::string_view>& linh
         const std::string_view linha = linhas[i];
         linhaAtual_ = i + 1;
         if (i == 0) {
-            if (const auto recusa = recusaPrimeiraLinhaPathFind(linha))
-                throw RecusaArquivo(*recusa + "\n" + esperadoPrimeiraLinha(linha));
+            if (const auto recusa = recusaPrimeiraLinhaPathFind(linha)) {
+                dialogs().message(MessageKind::Information, *recusa);
+                throw Abortado();
+            }
             vRotaId.clear();
         }
         const bool cabecalho = ehCabecalhoPathFind(linha);
         const bool polyline = ehPolylinePathFind(linha);
-        try {
-            if (cabecalho)
-                leCabecalho(linha);
-            if (polyline) {
-                db::Query query(database_, kAtualizaPolyline);
-                query.setText("POLYLINE_ROTEIRIZADOR", lerPolylinePathFind(linha));
-                query.setFloat("SEQUENCIAL_ROMANEIO", vSequencialRomaneio);
-                query.execSql();
-            }
-            if (!cabecalho && !polyline)
-                leEntrega(linha);
-        } catch (const ErroCampo& erro) {
-            throw Error(mensagemCampo(linhaAtual_, erro));
+        if (cabecalho)
+            leCabecalho(linha);
+        if (polyline) {
+            db::Query query(database_, kAtualizaPolyline);
+            query.setText("POLYLINE_ROTEIRIZADOR", lerPolylinePathFind(linha));
+            query.setFloat("SEQUENCIAL_ROMANEIO", vSequencialRomaneio);
+            query.execSql();
         }
+        if (!cabecalho && !polyline)
+            leEntrega(linha);
         progress_.setPosition(static_cast<int>(i + 1));
         progress_.processEvents();
     }

@@ -8,7 +8,6 @@
 #include "TransacaoImportacao.h"
 #include "dialogs/Dialogs.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace korva::route_import {
@@ -390,16 +389,6 @@ void ImportadorRotas::vinculaPedido(const std::string& placa, double ordemCarreg
 // ---------------------------------------------------------------------------------------------
 // The frame of a file import
 
-namespace {
-
-// A file without a line that holds anything has no route to import.
-bool semRotas(const std::vector<std::string_view>& linhas) {
-    return std::all_of(linhas.begin(), linhas.end(),
-                       [](std::string_view linha) { return Trim(linha).empty(); });
-}
-
-} // namespace
-
 double ImportadorRotas::importaArquivo(const std::string& caminho, int codigo_empresa) {
     PainelProgresso painel(progress_);
     inconsistencias_.clear();
@@ -416,11 +405,6 @@ double ImportadorRotas::importaArquivo(const std::string& caminho, int codigo_em
             DecimalSeparatorGuard separador('.');
             conteudo = leArquivoRetorno(caminho);
             const auto linhas = separaLinhas(conteudo);
-            if (semRotas(linhas))
-                throw RecusaArquivo("Não foi possível importar o arquivo!\nO arquivo não contém "
-                                    "rotas: \"" +
-                                    nomeArquivoRetorno(caminho) +
-                                    "\" está vazio ou só tem linhas em branco.");
             const std::string hash = hashArquivoRetorno(conteudo);
 
             qryInconsistencias.close();
@@ -470,9 +454,6 @@ double ImportadorRotas::importaArquivo(const std::string& caminho, int codigo_em
 
         concluiImportacao(idRetorno, conteudo);
         return idRetorno;
-    } catch (const RecusaArquivo& recusa) {
-        dialogs().message(MessageKind::Information, recusa.what());
-        return kResultadoFalha;
     } catch (const std::exception& erro) {
         // The transaction is rolled back and the decimal separator restored by now.
         return falhaImportacao(erro);
