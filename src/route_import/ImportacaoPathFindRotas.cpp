@@ -1,5 +1,7 @@
 #include "ImportacaoPathFindRotas.h"
 
+#include "Errors.h"
+#include "LeitorLinhas.h"
 #include "LimitesCampos.h"
 #include "RotinasBanco.h"
 #include "dialogs/Dialogs.h"
@@ -30,13 +32,18 @@ const std::string kCoordenadasCliente = "UPDATE KORVA_FIN.CLIENTE SET LATITUDE =
 const std::string kVerificaLancamento = "SELECT * FROM KORVA_FRO.LANCAMENTO_DESPESA WHERE "
                                         "SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO";
 
-const std::string kMensagemIdRoute = "Atenção, todos os pedidos devem ter o mesmo idRoute.";
+constexpr std::size_t kTamanhoCabecalho = 90;
 
-// The run stops after the user was told why (the framework's silent abort).
-class Abortado : public std::runtime_error {
-public:
-    Abortado() : std::runtime_error("Operation aborted") {}
-};
+// What line 1 should have been, after the refusal's own text.
+std::string esperadoPrimeiraLinha(std::string_view linha) {
+    if (linha.size() != kTamanhoCabecalho)
+        return "Linha 1: esperado um cabeçalho HEADER de " + std::to_string(kTamanhoCabecalho) +
+               " caracteres; a linha tem " + std::to_string(linha.size()) + ".";
+    return "Linha 1: esperado HEADER nas colunas 1 a 7; a linha começa com '" +
+           campoTexto(colunas(linha, 1, 7)) + "'.";
+}
+
+const std::string kMensagemIdRoute = "Atenção, todos os pedidos devem ter o mesmo idRoute.";
 
 } // namespace
 
@@ -87,24 +94,26 @@ void ImportacaoPathFindRotas::leLinhas(const std::vector<std::string_view>& linh
         const std::string_view linha = linhas[i];
         linhaAtual_ = i + 1;
         if (i == 0) {
-            if (const auto recusa = recusaPrimeiraLinhaPathFind(linha)) {
-                dialogs().message(MessageKind::Information, *recusa);
-                throw Abortado();
-            }
+            if (const auto recusa = recusaPrimeiraLinhaPathFind(linha))
+                throw RecusaArquivo(*recusa + "\n" + esperadoPrimeiraLinha(linha));
             vRotaId.clear();
         }
         const bool cabecalho = ehCabecalhoPathFind(linha);
         const bool polyline = ehPolylinePathFind(linha);
-        if (cabecalho)
-            leCabecalho(linha);
-        if (polyline) {
-            db::Query query(database_, kAtualizaPolyline);
-            query.setText("POLYLINE_ROTEIRIZADOR", lerPolylinePathFind(linha));
-            query.setFloat("SEQUENCIAL_ROMANEIO", vSequencialRomaneio);
-            query.execSql();
+        try {
+            if (cabecalho)
+                leCabecalho(linha);
+            if (polyline) {
+                db::Query query(database_, kAtualizaPolyline);
+                query.setText("POLYLINE_ROTEIRIZADOR", lerPolylinePathFind(linha));
+                query.setFloat("SEQUENCIAL_ROMANEIO", vSequencialRomaneio);
+                query.execSql();
+            }
+            if (!cabecalho && !polyline)
+                leEntrega(linha);
+        } catch (const ErroCampo& erro) {
+            throw Error(mensagemCampo(linhaAtual_, erro));
         }
-        if (!cabecalho && !polyline)
-            leEntrega(linha);
         progress_.setPosition(static_cast<int>(i + 1));
         progress_.processEvents();
     }

@@ -3,6 +3,7 @@
 #include "ArquivoRetorno.h"
 #include "Errors.h"
 #include "FormatSettings.h"
+#include "LeitorLinhas.h"
 #include "LeitorRoadnet.h"
 #include "LimitesCampos.h"
 #include "RotinasBanco.h"
@@ -39,7 +40,12 @@ double ImportacaoRoadnetRotas::processaRetorno(const std::string& caminho, int c
 void ImportacaoRoadnetRotas::leLinhas(const std::vector<std::string_view>& linhas) {
     double rotaAnterior = 0;
     for (std::size_t i = 0; i < linhas.size(); ++i) {
-        const LinhaRoadnet linha = lerLinhaRoadnet(linhas[i]);
+        LinhaRoadnet linha;
+        try {
+            linha = lerLinhaRoadnet(linhas[i]);
+        } catch (const ErroCampo& erro) {
+            throw Error(mensagemCampo(i + 1, erro));
+        }
         conferePlaca(linha.placa, i + 1);
         confereDistancia(linha.distancia, i + 1);
         confereOrdem(linha.sequencia, i + 1);

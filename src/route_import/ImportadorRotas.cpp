@@ -8,6 +8,7 @@
 #include "TransacaoImportacao.h"
 #include "dialogs/Dialogs.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace korva::route_import {
@@ -389,6 +390,16 @@ void ImportadorRotas::vinculaPedido(const std::string& placa, double ordemCarreg
 // ---------------------------------------------------------------------------------------------
 // The frame of a file import
 
+namespace {
+
+// A file without a line that holds anything has no route to import.
+bool semRotas(const std::vector<std::string_view>& linhas) {
+    return std::all_of(linhas.begin(), linhas.end(),
+                       [](std::string_view linha) { return Trim(linha).empty(); });
+}
+
+} // namespace
+
 double ImportadorRotas::importaArquivo(const std::string& caminho, int codigo_empresa) {
     PainelProgresso painel(progress_);
     inconsistencias_.clear();
@@ -405,6 +416,11 @@ double ImportadorRotas::importaArquivo(const std::string& caminho, int codigo_em
             DecimalSeparatorGuard separador('.');
             conteudo = leArquivoRetorno(caminho);
             const auto linhas = separaLinhas(conteudo);
+            if (semRotas(linhas))
+                throw RecusaArquivo("Não foi possível importar o arquivo!\nO arquivo não contém "
+                                    "rotas: \"" +
+                                    nomeArquivoRetorno(caminho) +
+                                    "\" está vazio ou só tem linhas em branco.");
             const std::string hash = hashArquivoRetorno(conteudo);
 
             qryInconsistencias.close();
@@ -454,6 +470,9 @@ double ImportadorRotas::importaArquivo(const std::string& caminho, int codigo_em
 
         concluiImportacao(idRetorno, conteudo);
         return idRetorno;
+    } catch (const RecusaArquivo& recusa) {
+        dialogs().message(MessageKind::Information, recusa.what());
+        return kResultadoFalha;
     } catch (const std::exception& erro) {
         // The transaction is rolled back and the decimal separator restored by now.
         return falhaImportacao(erro);

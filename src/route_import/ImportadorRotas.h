@@ -17,6 +17,7 @@
 
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,6 +39,13 @@ struct Inconsistencia {
     double empresa = 0;
     DateTime dataImportacao;
     std::string placa;
+};
+
+// A file that is not what the importer reads (wrong layout, no route): the run ends with this
+// one message, shown as it is, and records nothing.
+class RecusaArquivo : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 class ImportadorRotas {

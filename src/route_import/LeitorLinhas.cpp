@@ -58,6 +58,22 @@ double campoNumero(std::string_view bytes, const FormatSettings& settings) {
     return strToFloat(texto, settings);
 }
 
+double campoNumero(std::string_view bytes, const FormatSettings& settings, const char* campo,
+                   const char* esperado) {
+    try {
+        return campoNumero(bytes, settings);
+    } catch (const Error& erro) {
+        throw ErroCampo(erro.what(), campo, esperado, campoTexto(bytes));
+    }
+}
+
+std::string mensagemCampo(std::size_t linha, const ErroCampo& erro) {
+    const std::string conteudo =
+        erro.texto().empty() ? std::string(" em branco") : " com '" + erro.texto() + "'";
+    return "Linha " + std::to_string(linha) + ": " + erro.campo() + conteudo + "; esperado " +
+           erro.esperado() + ".";
+}
+
 int campoInteiro(std::string_view bytes) {
     const std::string texto = campoTexto(bytes);
     const char* begin = texto.data();

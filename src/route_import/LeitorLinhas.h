@@ -3,10 +3,12 @@
 // in Windows-1252: one character is one byte, so columns are counted in bytes, and each text
 // field is turned into the program's UTF-8 only after it was cut out. Free of the database and
 // of Qt (the readers are fuzzed on their own).
+#include "Errors.h"
 #include "FormatSettings.h"
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korva::route_import {
@@ -30,5 +32,34 @@ double campoNumero(std::string_view bytes, const FormatSettings& settings);
 // A whole number that fits in 32 bits (optional sign, digits); anything else throws Error
 // "'<text>' is not a valid integer value".
 int campoInteiro(std::string_view bytes);
+
+// A field of a line that does not hold what it must: what() is the conversion's own text; the
+// field's name, what it must hold and its trimmed text let the importer say it with the line.
+class ErroCampo : public Error {
+public:
+    ErroCampo(const std::string& conversao, std::string campo, std::string esperado,
+              std::string texto)
+        : Error(conversao), campo_(std::move(campo)), esperado_(std::move(esperado)),
+          texto_(std::move(texto)) {}
+    const std::string& campo() const { return campo_; }
+    const std::string& esperado() const { return esperado_; }
+    const std::string& texto() const { return texto_; }
+
+private:
+    std::string campo_;
+    std::string esperado_;
+    std::string texto_;
+};
+
+// The expectation of a numeric field.
+inline constexpr const char* kEsperadoNumero = "um número com \".\" como separador decimal";
+
+// campoNumero of a named field: a field that does not convert throws ErroCampo.
+double campoNumero(std::string_view bytes, const FormatSettings& settings, const char* campo,
+                   const char* esperado = kEsperadoNumero);
+
+// What the user reads: "Linha <n>: <campo> em branco; esperado <esperado>." (or "com '<texto>'"
+// when the field holds something).
+std::string mensagemCampo(std::size_t linha, const ErroCampo& erro);
 
 } // namespace korva::route_import

@@ -54,11 +54,17 @@ LinhaRoadnet lerLinhaRoadnet(std::string_view linha, const FormatSettings& setti
     for (char& c : distancia)
         if (c == ',')
             c = '.';
-    lida.distancia = campoNumero(distancia, settings);
-    lida.sequencia = campoNumero(campos[2], settings);
-    lida.data = campoData(campos[3]);
-    lida.pedido = campoNumero(campos[4], settings);
-    lida.rota = campoNumero(campos[5], settings);
+    lida.distancia = campoNumero(distancia, settings, "a distância (campo 2)",
+                                 "um número com \".\" ou \",\" como separador decimal");
+    lida.sequencia = campoNumero(campos[2], settings, "a sequência (campo 3)");
+    try {
+        lida.data = campoData(campos[3]);
+    } catch (const Error& erro) {
+        throw ErroCampo(erro.what(), "a data (campo 4)", "uma data válida no formato ano-mês-dia",
+                        campoTexto(campos[3]));
+    }
+    lida.pedido = campoNumero(campos[4], settings, "o pedido (campo 5)");
+    lida.rota = campoNumero(campos[5], settings, "a rota (campo 6)");
     return lida;
 }
 

@@ -279,9 +279,9 @@ TEST_F(Rotas, AFileThatIsNotAReturnIsRefusedWithTheImportersMessages) {
     EXPECT_EQ(r.codigo, 1);
     EXPECT_TRUE(contem(r.erros, "information: Não foi possível importar o arquivo! O arquivo "
                                 "selecionado não é válido. Cabeçalho com tamanho diferente de "
-                                "90\n"));
-    EXPECT_TRUE(contem(r.erros, "error: Não foi possível importar o arquivo. Ocorreu o "
-                                "seguinte erro: "));
+                                "90 Linha 1: esperado um cabeçalho HEADER de 90 "
+                                "caracteres; a linha tem 12.\n"));
+    EXPECT_FALSE(contem(r.erros, "error: "));
     const auto semImportacao = rotas({"--company", "1", "retorno", dir().file("curto.txt")});
     EXPECT_EQ(semImportacao.codigo, 1);
     EXPECT_TRUE(contem(semImportacao.erros, "has no return import"));

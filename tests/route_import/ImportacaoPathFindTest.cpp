@@ -171,24 +171,27 @@ TEST_F(ImportacaoPathFindTest, EachCheckRecordsItsMessageAndStopsTheLaterOnes) {
 TEST_F(ImportacaoPathFindTest, WrongFirstLineIsRefusedBeforeAnythingStays) {
     const std::string valido = cabecalhoPathFind("ABC-1234", 1, 38.4, 0);
     const std::string tamanho = "information: Não foi possível importar o arquivo!\nO arquivo "
-                                "selecionado não é válido. Cabeçalho com tamanho diferente de 90";
+                                "selecionado não é válido. Cabeçalho com tamanho diferente de "
+                                "90\nLinha 1: esperado um cabeçalho HEADER de 90 caracteres; a "
+                                "linha tem ";
     struct Caso {
         const char* nome;
         std::string primeira;
         std::string mensagem;
     } casos[] = {
-        {"89 characters", valido.substr(0, 89), tamanho},
-        {"91 characters", valido + "X", tamanho},
+        {"89 characters", valido.substr(0, 89), tamanho + "89."},
+        {"91 characters", valido + "X", tamanho + "91."},
         {"not a header", "ROUTE  " + valido.substr(7),
          "information: Não foi possível importar o arquivo!\nO arquivo selecionado não é um "
-         "arquivo de retorno. Cabeçalho não inicia como HEADER"},
+         "arquivo de retorno. Cabeçalho não inicia como HEADER\nLinha 1: esperado HEADER nas "
+         "colunas 1 a 7; a linha começa com 'ROUTE'."},
     };
     const auto antes = retratoTabelas();
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
         dialogos->log.clear();
         EXPECT_EQ(importa({caso.primeira, entregaPathFind("ABC-1234", 1, 101, 3001)}), -1);
-        EXPECT_EQ(dialogos->log, (Textos{caso.mensagem, kErro + "Operation aborted"}));
+        EXPECT_EQ(dialogos->log, Textos{caso.mensagem});
         EXPECT_EQ(retratoTabelas(), antes);
         EXPECT_EQ(formatSettings().decimalSeparator, ',');
     }
@@ -217,7 +220,9 @@ TEST_F(ImportacaoPathFindTest, EmptyLineEndsTheRunWithTheConversionError) {
                        entregaPathFind("ABC-1234", 1, 101, 3001), "",
                        entregaPathFind("ABC-1234", 2, 102, 3002)}),
               -1);
-    EXPECT_EQ(dialogos->log, Textos{kErro + "'' is not a valid floating point value"});
+    EXPECT_EQ(dialogos->log, Textos{kErro + "Linha 3: a ordem de carregamento (colunas 17 a 19) "
+                                            "em branco; esperado um número com \".\" como "
+                                            "separador decimal."});
     EXPECT_EQ(retratoTabelas(), antes);
     EXPECT_EQ(formatSettings().decimalSeparator, ',');
 }

@@ -76,13 +76,16 @@ TEST_F(ImportacaoRoadnetTest, LinesThatEndTheRunWithTheConversionError) {
     } casos[] = {
         {"february 30",
          {"GHI1J23;10;1;2024-02-28;5001;1", "GHI1J23;10;2;2024-02-30;5002;1"},
-         "'2024-02-30' is not a valid date"},
+         "Linha 2: a data (campo 4) com '2024-02-30'; esperado uma data válida no formato "
+         "ano-mês-dia."},
         {"title line",
          {"Placa;Km;Sequencia;Data;Pedido;Rota", "GHI1J23;10;1;2024-02-28;5001;1"},
-         "'Km' is not a valid floating point value"},
+         "Linha 1: a distância (campo 2) com 'Km'; esperado um número com \".\" ou \",\" como "
+         "separador decimal."},
         {"empty line",
          {"GHI1J23;10;1;2024-02-28;5001;1", "", "GHI1J23;10;2;2024-02-28;5002;1"},
-         "'' is not a valid floating point value"},
+         "Linha 2: a distância (campo 2) em branco; esperado um número com \".\" ou \",\" como "
+         "separador decimal."},
         {"route number 0 on the first lines",
          {"GHI1J23;10;1;2024-02-28;5001;0", "GHI1J23;10;2;2024-02-28;5002;1"},
          "Linha 1: nenhum romaneio foi criado para a rota 0."},
