@@ -27,8 +27,8 @@ using korva::test::HostileServer;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr milliseconds kPrazoCurto{1500};
-constexpr milliseconds kMargem{3000};
+using korva::test::kMargem;
+using korva::test::kPrazoCurto;
 
 class NullProgress final : public ProgressSink {
 public:

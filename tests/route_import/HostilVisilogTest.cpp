@@ -24,8 +24,8 @@ using korva::test::HostileServer;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr milliseconds kPrazoCurto{1500};
-constexpr milliseconds kMargem{3000};
+using korva::test::kMargem;
+using korva::test::kPrazoCurto;
 const std::string kSenha = "V1s1l0g#2024";
 
 struct Linha {

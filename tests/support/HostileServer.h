@@ -24,6 +24,10 @@
 
 namespace korva::test {
 
+// The short deadline the hostile tests give a client, and the margin a call may take past it.
+inline constexpr std::chrono::milliseconds kPrazoCurto{1500};
+inline constexpr std::chrono::milliseconds kMargem{3000};
+
 enum class Hostil {
     Normal,       // 200, a whole small JSON object (a capture server for redirects)
     JsonProfundo, // 200, 30,000 "[" then 30,000 "]" (60 KB)

@@ -26,8 +26,8 @@ using korva::test::HostileServer;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr milliseconds kPrazoCurto{1500};
-constexpr milliseconds kMargem{3000};
+using korva::test::kMargem;
+using korva::test::kPrazoCurto;
 constexpr int kRecursoRotas = 312;
 
 struct Caminho {
