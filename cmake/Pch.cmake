@@ -38,8 +38,19 @@ endfunction()
 # A header that the compiler refuses (built with other definitions or options than a target of
 # its group) is a warning, not a failure: the build goes on, only slower. ccache caches a
 # compilation that uses the header when the header's use shows in the preprocessed text.
+#
+# GCC 12 does not see, through a precompiled header, that the warnings its optimiser gives in the
+# standard library's inlined code (the known false positives of std::string's operator+, array
+# bounds and string operations) come from a system header, and gives them where the text would
+# not: those stay warnings, not errors, in the targets that use one (every other warning stays an
+# error; -DKORVA_PCH=OFF gives them all as errors again).
 function(korva_pch_options target)
     target_compile_options(${target} PRIVATE -Winvalid-pch -Wno-error=invalid-pch)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE
+            -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=stringop-overread
+            -Wno-error=restrict -Wno-error=maybe-uninitialized)
+    endif()
     if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         target_compile_options(${target} PRIVATE -fpch-preprocess)
     endif()
