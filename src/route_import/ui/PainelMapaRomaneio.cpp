@@ -13,8 +13,6 @@
 
 #include <filesystem>
 
-namespace korva::route_import::ui {
-
 PainelMapaRomaneio::PainelMapaRomaneio(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pnlMapaRomaneio"));
     auto* layout = new QVBoxLayout(this);
@@ -39,7 +37,7 @@ PainelMapaRomaneio::PainelMapaRomaneio(QWidget* parent) : QWidget(parent) {
     limpa();
 }
 
-void PainelMapaRomaneio::mostra(MapaRomaneio mapa) {
+void PainelMapaRomaneio::mostra(korva::route_import::MapaRomaneio mapa) {
     mapa_ = std::move(mapa);
     btnSalvarImagem->setEnabled(true);
     desenha();
@@ -56,7 +54,7 @@ void PainelMapaRomaneio::limpa() {
 void PainelMapaRomaneio::desenha() {
     if (!mapa_)
         return;
-    imagem_ = route_picture::desenhaMapa(*mapa_, lblImagem->size());
+    imagem_ = korva::route_picture::desenhaMapa(*mapa_, lblImagem->size());
     lblImagem->setPixmap(QPixmap::fromImage(imagem_.imagem));
 }
 
@@ -69,10 +67,8 @@ bool PainelMapaRomaneio::eventFilter(QObject* objeto, QEvent* evento) {
 void PainelMapaRomaneio::btnSalvarImagemClick() {
     if (!mapa_)
         return;
-    const auto arquivo = dialogs().saveFileName(kTituloSalvarImagem, kFiltroImagem, "png");
+    const auto arquivo = korva::dialogs().saveFileName(kTituloSalvarImagem, kFiltroImagem, "png");
     if (!arquivo || arquivo->empty())
         return;
-    route_picture::gravaPng(route_picture::desenhaMapa(*mapa_).imagem, *arquivo);
+    korva::route_picture::gravaPng(korva::route_picture::desenhaMapa(*mapa_).imagem, *arquivo);
 }
-
-} // namespace korva::route_import::ui

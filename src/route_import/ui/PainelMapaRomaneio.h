@@ -15,8 +15,6 @@
 class QLabel;
 class QPushButton;
 
-namespace korva::route_import::ui {
-
 inline constexpr const char* kTituloSalvarImagem = "Salvar imagem do romaneio";
 inline constexpr const char* kFiltroImagem = "Imagem PNG (*.png)|*.PNG";
 
@@ -25,12 +23,12 @@ class PainelMapaRomaneio : public QWidget {
 public:
     explicit PainelMapaRomaneio(QWidget* parent = nullptr);
 
-    void mostra(MapaRomaneio mapa);
+    void mostra(korva::route_import::MapaRomaneio mapa);
     void limpa();
 
-    const std::optional<MapaRomaneio>& mapa() const { return mapa_; }
+    const std::optional<korva::route_import::MapaRomaneio>& mapa() const { return mapa_; }
     // The picture as shown (empty image without a load).
-    const route_picture::ImagemMapa& imagem() const { return imagem_; }
+    const korva::route_picture::ImagemMapa& imagem() const { return imagem_; }
 
     QLabel* lblImagem = nullptr;
     QPushButton* btnSalvarImagem = nullptr;
@@ -42,8 +40,6 @@ protected:
 private:
     void desenha();
 
-    std::optional<MapaRomaneio> mapa_;
-    route_picture::ImagemMapa imagem_;
+    std::optional<korva::route_import::MapaRomaneio> mapa_;
+    korva::route_picture::ImagemMapa imagem_;
 };
-
-} // namespace korva::route_import::ui

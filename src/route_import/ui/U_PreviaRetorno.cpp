@@ -65,7 +65,7 @@ TF_PreviaRetorno::TF_PreviaRetorno(korva::route_import::ImportadorRotas& importa
     auto* pedidosEMapa = new QSplitter(Qt::Horizontal, splitter);
     cxGridPedidos = secao(pedidosEMapa, "Pedidos do romaneio selecionado, na ordem de carregamento",
                           "cxGridPedidos");
-    pnlMapa = new korva::route_import::ui::PainelMapaRomaneio(pedidosEMapa);
+    pnlMapa = new PainelMapaRomaneio(pedidosEMapa);
     pedidosEMapa->setStretchFactor(0, 1);
     pedidosEMapa->setStretchFactor(1, 1);
     cxGridInconsistencias = secao(splitter, "Inconsistências", "cxGridInconsistencias");

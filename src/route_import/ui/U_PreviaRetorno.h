@@ -22,9 +22,7 @@ class ImportadorRotas;
 namespace korva::ui {
 class DataGrid;
 }
-namespace korva::route_import::ui {
 class PainelMapaRomaneio;
-}
 
 inline constexpr const char* kCaptionPreviaRetorno = "Prévia do Retorno";
 
@@ -40,7 +38,7 @@ public:
     korva::ui::DataGrid* cxGridRomaneios = nullptr;
     korva::ui::DataGrid* cxGridPedidos = nullptr;
     korva::ui::DataGrid* cxGridInconsistencias = nullptr;
-    korva::route_import::ui::PainelMapaRomaneio* pnlMapa = nullptr; // the selected load
+    PainelMapaRomaneio* pnlMapa = nullptr; // the selected load
     QPushButton* btnImportar = nullptr;
     QPushButton* btnCancelar = nullptr;
 

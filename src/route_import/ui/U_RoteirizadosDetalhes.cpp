@@ -70,7 +70,7 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(korva::db::Database& database,
     auto* pedidosEMapa = new QSplitter(Qt::Horizontal, splitter);
     cxGridPedidosDBTableView2 = new DataGrid(pedidosEMapa);
     cxGridPedidosDBTableView2->setObjectName(QStringLiteral("cxGridPedidosDBTableView2"));
-    pnlMapa = new korva::route_import::ui::PainelMapaRomaneio(pedidosEMapa);
+    pnlMapa = new PainelMapaRomaneio(pedidosEMapa);
     pedidosEMapa->setStretchFactor(0, 1);
     pedidosEMapa->setStretchFactor(1, 1);
     splitter->setStretchFactor(1, 2);

@@ -20,9 +20,7 @@ class QWidget;
 namespace korva::ui {
 class DataGrid;
 }
-namespace korva::route_import::ui {
 class PainelMapaRomaneio;
-}
 
 class TF_RoteirizadosDetalhes : public korva::ui::TF_Single_Form5 {
     Q_OBJECT
@@ -40,9 +38,9 @@ public:
     QLabel* edtRetorno = nullptr;            // ID_RETORNO_ROTEIRIZADOR of dsrRetorno
     QPushButton* btnMonitoramento = nullptr; // the trip monitoring window of the focused load
     QWidget* cxGridPedidos = nullptr;
-    korva::ui::DataGrid* cxGridPedidosDBTableView = nullptr;        // loads (master)
-    korva::ui::DataGrid* cxGridPedidosDBTableView2 = nullptr;       // orders of the focused load
-    korva::route_import::ui::PainelMapaRomaneio* pnlMapa = nullptr; // picture of the focused load
+    korva::ui::DataGrid* cxGridPedidosDBTableView = nullptr;  // loads (master)
+    korva::ui::DataGrid* cxGridPedidosDBTableView2 = nullptr; // orders of the focused load
+    PainelMapaRomaneio* pnlMapa = nullptr;                    // picture of the focused load
     QWidget* pnlBotoesSelecao = nullptr;
     QPushButton* b_SelecionarTodos = nullptr;
     QPushButton* b_DesmarcarTodos = nullptr;
