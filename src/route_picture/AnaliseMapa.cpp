@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
+#include <utility>
 
 namespace korva::route_picture {
 namespace {
@@ -67,30 +69,46 @@ void posiciona(ParadaAnalisada& parada, const std::string& latitudeTexto,
     parada.ponto = ponto;
 }
 
-// Distance in km from a point to a segment, on the plane tangent at the point (the segments of
-// a road line are short).
-double distanciaSegmentoKm(const PontoGeo& p, const PontoGeo& a, const PontoGeo& b) {
-    const double cosseno = std::cos(radianos(p.latitude));
-    const auto plano = [&](const PontoGeo& q) {
-        return std::pair{radianos(q.longitude - p.longitude) * cosseno * kRaioTerraKm,
-                         radianos(q.latitude - p.latitude) * kRaioTerraKm};
-    };
-    const auto [ax, ay] = plano(a);
-    const auto [bx, by] = plano(b);
-    const double dx = bx - ax;
-    const double dy = by - ay;
-    const double comprimento2 = dx * dx + dy * dy;
-    double t = comprimento2 > 0 ? -(ax * dx + ay * dy) / comprimento2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(ax + t * dx, ay + t * dy);
-}
+// The line on a plane in km (equirectangular around its first point; a load spans a city or a
+// region, where this is exact to a fraction of a percent), so that each stop's distance to it
+// is plain arithmetic over thousands of segments.
+class LinhaPlana {
+public:
+    explicit LinhaPlana(const std::vector<PontoGeo>& linha)
+        : origem_(linha.front()), cosseno_(std::cos(radianos(origem_.latitude))) {
+        pontos_.reserve(linha.size());
+        for (const auto& ponto : linha)
+            pontos_.push_back(plano(ponto));
+    }
 
-double distanciaLinhaKm(const PontoGeo& ponto, const std::vector<PontoGeo>& linha) {
-    double menor = distanciaKm(ponto, linha.front());
-    for (std::size_t i = 1; i < linha.size(); ++i)
-        menor = std::min(menor, distanciaSegmentoKm(ponto, linha[i - 1], linha[i]));
-    return menor;
-}
+    double distanciaKm(const PontoGeo& ponto) const {
+        const auto [px, py] = plano(ponto);
+        double menor = std::numeric_limits<double>::max();
+        for (std::size_t i = 0; i < pontos_.size(); ++i) {
+            const auto [ax, ay] = pontos_[i];
+            const auto [bx, by] = i + 1 < pontos_.size() ? pontos_[i + 1] : pontos_[i];
+            const double dx = bx - ax;
+            const double dy = by - ay;
+            const double comprimento2 = dx * dx + dy * dy;
+            double t = comprimento2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / comprimento2 : 0;
+            t = std::clamp(t, 0.0, 1.0);
+            const double ex = ax + t * dx - px;
+            const double ey = ay + t * dy - py;
+            menor = std::min(menor, ex * ex + ey * ey);
+        }
+        return std::sqrt(menor);
+    }
+
+private:
+    std::pair<double, double> plano(const PontoGeo& ponto) const {
+        return {radianos(ponto.longitude - origem_.longitude) * cosseno_ * kRaioTerraKm,
+                radianos(ponto.latitude - origem_.latitude) * kRaioTerraKm};
+    }
+
+    PontoGeo origem_;
+    double cosseno_;
+    std::vector<std::pair<double, double>> pontos_;
+};
 
 } // namespace
 
@@ -188,6 +206,9 @@ AnaliseMapa analisaMapa(const route_import::MapaRomaneio& mapa) {
     for (std::size_t i = 1; i < analise.linha.size(); ++i)
         analise.distanciaLinhaKm += distanciaKm(analise.linha[i - 1], analise.linha[i]);
 
+    std::optional<LinhaPlana> linhaPlana;
+    if (analise.linhaDoRoteirizador)
+        linhaPlana.emplace(analise.linha);
     for (auto& parada : analise.paradas) {
         if (!parada.ponto) {
             analise.notas.push_back(identificacao(parada) + " fora do mapa: " + parada.problema +
@@ -196,7 +217,7 @@ AnaliseMapa analisaMapa(const route_import::MapaRomaneio& mapa) {
         }
         if (!analise.linhaDoRoteirizador)
             continue;
-        parada.distanciaDaLinhaKm = distanciaLinhaKm(*parada.ponto, analise.linha);
+        parada.distanciaDaLinhaKm = linhaPlana->distanciaKm(*parada.ponto);
         if (*parada.distanciaDaLinhaKm > kLongeDaLinhaKm) {
             parada.longeDaLinha = true;
             analise.notas.push_back(identificacao(parada) + " a " +

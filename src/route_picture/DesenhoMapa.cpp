@@ -211,8 +211,17 @@ ImagemMapa desenhaMapa(AnaliseMapa analise, QSize tamanho) {
         if (analise.linha.size() >= 2) {
             QPolygonF linha;
             linha.reserve(static_cast<qsizetype>(analise.linha.size()));
-            for (const auto& geo : analise.linha)
-                linha << projecao.ponto(geo);
+            // A planner's line holds thousands of points a few metres apart: a point within a
+            // pixel of the last one kept adds nothing to the picture but stroking time.
+            for (const auto& geo : analise.linha) {
+                const QPointF ponto = projecao.ponto(geo);
+                if (linha.isEmpty() || std::abs(ponto.x() - linha.last().x()) >= 1 ||
+                    std::abs(ponto.y() - linha.last().y()) >= 1)
+                    linha << ponto;
+            }
+            const QPointF ultimo = projecao.ponto(analise.linha.back());
+            if (linha.last() != ultimo)
+                linha << ultimo;
             p.setPen(QPen(kCorLinha, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.setBrush(Qt::NoBrush);
             p.drawPolyline(linha);
