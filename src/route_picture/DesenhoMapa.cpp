@@ -89,48 +89,53 @@ double escreve(QPainter& p, double x, double y, double largura, const QString& t
 }
 
 void desenhaPainel(QPainter& p, const AnaliseMapa& analise, const QRectF& painel) {
+    // A small picture (a window's panel) gets smaller text.
+    const bool compacto = painel.height() < 500;
+    const auto letra = [compacto](int pixels, bool negrito = false) {
+        return fonte(compacto ? pixels - 2 : pixels, negrito);
+    };
     const double x = painel.left() + 14;
     const double largura = painel.width() - 24;
     const double fim = painel.bottom() - 10;
     double y = painel.top() + 12;
-    y = escreve(p, x, y, largura, qtexto(analise.titulo), fonte(17, true), kCorTexto) + 6;
+    y = escreve(p, x, y, largura, qtexto(analise.titulo), letra(17, true), kCorTexto) + 6;
     const QString linha = analise.linhaDoRoteirizador
                               ? QStringLiteral("Linha do roteirizador: %1")
                               : QStringLiteral("Linhas retas entre as paradas: %1");
     y = escreve(p, x, y, largura,
                 linha.arg(qtexto(numeroTexto(analise.distanciaLinhaKm, 1)) + QStringLiteral(" km")),
-                fonte(13), kCorTexto);
+                letra(13), kCorTexto);
     y = escreve(p, x, y, largura,
                 QString::fromUtf8("Distância do roteirizador: %1")
                     .arg(analise.distanciaRoteirizadorKm
                              ? qtexto(numeroTexto(*analise.distanciaRoteirizadorKm, 2)) +
                                    QStringLiteral(" km")
                              : QString::fromUtf8("não informada")),
-                fonte(13), kCorTexto);
+                letra(13), kCorTexto);
     const int noMapa = analise.paradasDesenhadas();
     y = escreve(p, x, y, largura,
                 QStringLiteral("Paradas: %1 (%2 no mapa)").arg(analise.paradas.size()).arg(noMapa),
-                fonte(13), kCorTexto);
+                letra(13), kCorTexto);
     if (analise.deposito)
         y = escreve(p, x, y, largura,
-                    QString::fromUtf8("Depósito: %1").arg(qtexto(analise.nomeDeposito)), fonte(13),
+                    QString::fromUtf8("Depósito: %1").arg(qtexto(analise.nomeDeposito)), letra(13),
                     kCorTexto);
     y += 8;
     for (const auto& nota : analise.notas) {
         if (y > fim - 16) {
-            escreve(p, x, y, largura, QStringLiteral("…"), fonte(12), kCorNota);
+            escreve(p, x, y, largura, QStringLiteral("…"), letra(12), kCorNota);
             return;
         }
-        y = escreve(p, x, y, largura, QStringLiteral("• ") + qtexto(nota), fonte(12), kCorNota);
+        y = escreve(p, x, y, largura, QStringLiteral("• ") + qtexto(nota), letra(12), kCorNota);
     }
     // The stops in loading order (where labels crowd on the map), those off the map with why.
     if (analise.paradas.empty())
         return;
     y = escreve(p, x, y + 8, largura, QStringLiteral("Paradas na ordem de carregamento:"),
-                fonte(13, true), kCorTexto);
+                letra(13, true), kCorTexto);
     for (const auto& parada : analise.paradas) {
         if (y > fim - 16) {
-            escreve(p, x, y, largura, QStringLiteral("…"), fonte(12), kCorTexto);
+            escreve(p, x, y, largura, QStringLiteral("…"), letra(12), kCorTexto);
             return;
         }
         QString linha = QStringLiteral("%1. %2 %3")
@@ -139,7 +144,7 @@ void desenhaPainel(QPainter& p, const AnaliseMapa& analise, const QRectF& painel
                             .arg(qtexto(parada.cliente));
         if (!parada.ponto)
             linha += QString::fromUtf8(" – fora do mapa: ") + qtexto(parada.problema);
-        y = escreve(p, x, y, largura, linha, fonte(12), parada.ponto ? kCorTexto : kCorNota);
+        y = escreve(p, x, y, largura, linha, letra(12), parada.ponto ? kCorTexto : kCorNota);
     }
 }
 
@@ -200,8 +205,8 @@ ImagemMapa desenhaMapa(AnaliseMapa analise, QSize tamanho) {
     QPainter p(&resultado.imagem);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(areaMapa, kCorFundoMapa);
-    p.setPen(QPen(QColor(200, 200, 190), 1));
-    p.drawLine(areaMapa.topRight(), areaMapa.bottomRight());
+    // Labels near the right edge stop at the panel.
+    p.setClipRect(areaMapa);
 
     if (pontos.empty()) {
         p.setPen(kCorTexto);
@@ -243,8 +248,12 @@ ImagemMapa desenhaMapa(AnaliseMapa analise, QSize tamanho) {
             if (analise.paradas[i].ponto)
                 resultado.posicoes[i] = projecao.ponto(*analise.paradas[i].ponto);
         // Labels first, the markers over them: a marker is never hidden by a neighbour's label.
+        // A label that would cover one drawn before goes to the marker's left, else it is left
+        // out (the panel lists every stop).
         p.setFont(fonte(11));
         p.setPen(kCorTexto);
+        const QFontMetricsF medidas(p.font());
+        std::vector<QRectF> rotulos;
         for (std::size_t i = 0; i < analise.paradas.size(); ++i) {
             if (!resultado.posicoes[i])
                 continue;
@@ -252,8 +261,27 @@ ImagemMapa desenhaMapa(AnaliseMapa analise, QSize tamanho) {
             QString cliente = qtexto(parada.cliente);
             if (cliente.size() > kMaximoCliente)
                 cliente = cliente.left(kMaximoCliente - 1) + QStringLiteral("…");
-            p.drawText(*resultado.posicoes[i] + QPointF(kRaioParada + 4, -kRaioParada + 2),
-                       QStringLiteral("%1 %2").arg(std::llround(parada.pedido)).arg(cliente));
+            const QString texto =
+                QStringLiteral("%1 %2").arg(std::llround(parada.pedido)).arg(cliente);
+            const QPointF centro = *resultado.posicoes[i];
+            const double largura = medidas.horizontalAdvance(texto);
+            const double altura = medidas.height();
+            const QRectF direita(centro.x() + kRaioParada + 4, centro.y() - altura / 2, largura,
+                                 altura);
+            const QRectF esquerda(centro.x() - kRaioParada - 4 - largura, direita.y(), largura,
+                                  altura);
+            const auto livre = [&rotulos](const QRectF& caixa) {
+                return std::none_of(rotulos.begin(), rotulos.end(), [&caixa](const QRectF& outro) {
+                    return outro.intersects(caixa);
+                });
+            };
+            const std::optional<QRectF> caixa = livre(direita)    ? std::optional(direita)
+                                                : livre(esquerda) ? std::optional(esquerda)
+                                                                  : std::nullopt;
+            if (!caixa)
+                continue;
+            rotulos.push_back(*caixa);
+            p.drawText(*caixa, Qt::AlignVCenter | Qt::AlignLeft, texto);
         }
         p.setFont(fonte(11, true));
         for (std::size_t i = 0; i < analise.paradas.size(); ++i) {
@@ -276,6 +304,9 @@ ImagemMapa desenhaMapa(AnaliseMapa analise, QSize tamanho) {
         desenhaEscala(p, areaMapa, projecao.pixelsPorKm());
     }
     desenhaNorte(p, areaMapa);
+    p.setClipping(false);
+    p.setPen(QPen(QColor(200, 200, 190), 1));
+    p.drawLine(areaMapa.topRight(), areaMapa.bottomRight());
     desenhaPainel(p, analise, QRectF(areaMapa.right(), 0, larguraPainel, tamanho.height()));
     p.end();
     resultado.analise = std::move(analise);

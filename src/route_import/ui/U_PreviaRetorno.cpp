@@ -66,10 +66,10 @@ TF_PreviaRetorno::TF_PreviaRetorno(korva::route_import::ImportadorRotas& importa
     cxGridPedidos = secao(pedidosEMapa, "Pedidos do romaneio selecionado, na ordem de carregamento",
                           "cxGridPedidos");
     pnlMapa = new PainelMapaRomaneio(pedidosEMapa);
-    pedidosEMapa->setStretchFactor(0, 1);
-    pedidosEMapa->setStretchFactor(1, 1);
     cxGridInconsistencias = secao(splitter, "Inconsistências", "cxGridInconsistencias");
-    splitter->setStretchFactor(1, 2);
+    // The orders' few columns take what they need; the picture the rest and the most height.
+    pedidosEMapa->setSizes({560, 720});
+    splitter->setSizes({170, 420, 130});
     layout->addWidget(splitter, 1);
 
     auto* botoes = new QHBoxLayout;

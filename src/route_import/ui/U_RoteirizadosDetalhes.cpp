@@ -71,9 +71,9 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(korva::db::Database& database,
     cxGridPedidosDBTableView2 = new DataGrid(pedidosEMapa);
     cxGridPedidosDBTableView2->setObjectName(QStringLiteral("cxGridPedidosDBTableView2"));
     pnlMapa = new PainelMapaRomaneio(pedidosEMapa);
-    pedidosEMapa->setStretchFactor(0, 1);
-    pedidosEMapa->setStretchFactor(1, 1);
-    splitter->setStretchFactor(1, 2);
+    // The orders' columns take what they need; the picture the rest and the most height.
+    pedidosEMapa->setSizes({620, 660});
+    splitter->setSizes({250, 450});
     layout->addWidget(splitter, 1);
 
     pnlBotoesSelecao = new QWidget(ClientArea);
