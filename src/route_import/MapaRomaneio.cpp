@@ -1,7 +1,5 @@
 #include "MapaRomaneio.h"
 
-#include <algorithm>
-
 namespace korva::route_import {
 namespace {
 
@@ -68,6 +66,7 @@ LeituraMapasRetorno::LeituraMapasRetorno(db::Database& database)
 void LeituraMapasRetorno::limpa() {
     romaneios_.clear();
     pedidos_.clear();
+    indice_.clear();
     lido_ = false;
 }
 
@@ -97,6 +96,7 @@ void LeituraMapasRetorno::le(double idRetorno) {
             pedido.parada.latitude = campo(qryPedidos_, linha, "LATITUDE_CLIENTE");
             pedido.parada.longitude = campo(qryPedidos_, linha, "LONGITUDE_CLIENTE");
         }
+        indice_.emplace(std::pair{pedido.romaneio, pedido.parada.pedido}, pedidos_.size());
         pedidos_.push_back(std::move(pedido));
     }
     qryPedidos_.close();
@@ -146,13 +146,9 @@ MapaRomaneio LeituraMapasRetorno::mapa(double romaneio, const std::vector<double
         mapa.distanciaRoteirizador = dados->second.distancia;
         mapa.deposito = dados->second.deposito;
     }
-    for (double numero : pedidosEmOrdem) {
-        const auto pedido = std::find_if(pedidos_.begin(), pedidos_.end(), [&](const Pedido& p) {
-            return p.romaneio == romaneio && p.parada.pedido == numero;
-        });
-        if (pedido != pedidos_.end())
-            mapa.paradas.push_back(pedido->parada);
-    }
+    for (double numero : pedidosEmOrdem)
+        if (const auto pedido = indice_.find({romaneio, numero}); pedido != indice_.end())
+            mapa.paradas.push_back(pedidos_[pedido->second].parada);
     return mapa;
 }
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korva::route_import {
@@ -76,6 +77,7 @@ private:
     db::Query qryDeposito_;
     std::map<double, Romaneio> romaneios_;
     std::vector<Pedido> pedidos_;
+    std::map<std::pair<double, double>, std::size_t> indice_; // (load, order) -> pedidos_
     bool lido_ = false;
 };
 
