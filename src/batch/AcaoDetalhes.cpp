@@ -1,7 +1,9 @@
 // detalhes RETURN_ID and crossdocking RETURN_ID LOAD on|off: the routed loads of a return with
-// their orders, and the cross-docking marking of one load.
+// their orders (with --picture, the picture of each load as a PNG file), and the cross-docking
+// marking of one load.
 #include "Acoes.h"
 #include "Formatos.h"
+#include "ImagensRomaneios.h"
 #include "route_import/RetornoRoteirizador.h"
 #include "route_import/RoteirizadosDetalhes.h"
 
@@ -125,7 +127,15 @@ int acaoDetalhes(ContextoAcao& contexto) {
     route_import::RoteirizadosDetalhes detalhes(contexto.sessao.database());
     detalhes.abrir(contexto.opcoes.idRetorno);
     imprimirDetalhes(contexto, detalhes, std::nullopt);
-    return kSucesso;
+    if (contexto.opcoes.pastaImagens.empty())
+        return kSucesso;
+    std::vector<ImagemRomaneio> imagens;
+    const int coluna = detalhes.qryRomaneios.fieldByName("SEQUENCIAL_ROMANEIO").index();
+    for (int linha = 0; linha < detalhes.qryRomaneios.recordCount(); ++linha) {
+        const double romaneio = detalhes.qryRomaneios.value(linha, coluna).number().value_or(0);
+        imagens.push_back({detalhes.mapaDoRomaneio(romaneio), {}});
+    }
+    return gravaImagensRomaneios(contexto, imagens);
 }
 
 int acaoCrossDocking(ContextoAcao& contexto) {

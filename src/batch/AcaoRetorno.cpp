@@ -2,10 +2,12 @@
 // a file layout, under layout 2 the routes of the period from the Visilog web service, under
 // layout 4 the routes Ravex planned (the trip monitoring window's return processing). With
 // --preview the importer runs in preview mode: the loads it would create, their orders and the
-// inconsistencies are printed and nothing is written.
+// inconsistencies are printed and nothing is written (with --picture, the picture of each load
+// as a PNG file).
 #include "Acoes.h"
 #include "FormatSettings.h"
 #include "Formatos.h"
+#include "ImagensRomaneios.h"
 #include "route_import/ImportacaoPathFindRotas.h"
 #include "route_import/ImportacaoRoadnetRotas.h"
 #include "route_import/ImportacaoVisilogRotas.h"
@@ -112,11 +114,29 @@ int resultado(ContextoAcao& contexto, double codigo, const db::Query& inconsiste
     return kFalha;
 }
 
+// --picture: the picture of each load of the preview, named by its route.
+int imagensPrevia(ContextoAcao& contexto, const route_import::PreviaRetorno& previa) {
+    std::vector<ImagemRomaneio> imagens;
+    const db::Query& romaneios = previa.qryRomaneios;
+    const int colunaRota = romaneios.fieldByName("ROTA").index();
+    for (int linha = 0; linha < romaneios.recordCount(); ++linha) {
+        const Variant& rota = romaneios.value(linha, colunaRota);
+        imagens.push_back({previa.mapaDoRomaneio(linha),
+                           rota.type() == Variant::Type::String ? rota.get<std::string>() : ""});
+    }
+    return gravaImagensRomaneios(contexto, imagens);
+}
+
 // The outcome of an importer run, or its preview.
 int resultadoImportador(ContextoAcao& contexto, double codigo,
                         const route_import::ImportadorRotas& importador) {
-    if (importador.modoPrevia())
-        return resultadoPrevia(contexto, codigo, importador);
+    if (importador.modoPrevia()) {
+        const int saida = resultadoPrevia(contexto, codigo, importador);
+        if (contexto.opcoes.pastaImagens.empty() || codigo == route_import::kResultadoFalha)
+            return saida;
+        const int imagens = imagensPrevia(contexto, importador.previa());
+        return saida == kSucesso ? imagens : saida;
+    }
     return resultado(contexto, codigo, importador.qryInconsistencias);
 }
 

@@ -22,7 +22,7 @@ const char* const kAjudaRotas =
     "  gerar pendentes|enviados --orders 1,2,3|--all\n"
     "      \"Gerar\": ticks the orders in the list of the period and exports them (pending\n"
     "      orders are first checked at the tax registry)\n"
-    "  retorno [FILE] [--preview]\n"
+    "  retorno [FILE] [--preview [--picture FOLDER]]\n"
     "      \"Processar Retorno\" by the company's layout: PathFind or Roadnet with the route\n"
     "      FILE; Visilog (layout 2, no FILE) with the routes of the period from the Visilog\n"
     "      web service (KORVA_VISILOG_URL); prints the id of the return, or the\n"
@@ -31,13 +31,19 @@ const char* const kAjudaRotas =
     "      --preview (PathFind, Roadnet, Visilog): prints the loads the import would create\n"
     "      (with capacity warnings), their orders in loading order and the inconsistencies,\n"
     "      and writes nothing; exit 0, or 2 when the import would be refused\n"
+    "      --picture FOLDER: also the picture of each load the import would create, as\n"
+    "      FOLDER/rota-ROUTE.png (see detalhes)\n"
     "  enviar --orders N,N|--all\n"
     "      layout 4 (Ravex 2.0): \"Enviar\" on pending orders of the period: the monitoring\n"
     "      window's \"Envia Pedidos\"; progress lines as for monitoramento\n"
     "  desfazer RETURN_ID\n"
     "      undoes a return of the company\n"
-    "  detalhes RETURN_ID\n"
+    "  detalhes RETURN_ID [--picture FOLDER]\n"
     "      the loads of a return and their orders in loading order\n"
+    "      --picture FOLDER: also the picture of each load (route line, numbered stops,\n"
+    "      scale, distances, notes on wrong data) as FOLDER/romaneio-LOAD.png; after the\n"
+    "      list one line \"imagem: PATH\" per file and \"  nota: TEXT\" per note (with\n"
+    "      --format json on standard error); exit 1 when a file cannot be written\n"
     "  crossdocking RETURN_ID LOAD on|off\n"
     "      marks or clears cross docking of a load of the return, then prints its orders\n"
     "  carga-inicial produtos|veiculos|clientes [--select KEYS|--all]\n"
@@ -165,6 +171,10 @@ OpcoesRotas lerOpcoesRotas(const std::vector<std::string>& argumentos) {
             opcoes.responderNao = true;
         } else if (arg == "--preview") {
             opcoes.previa = true;
+        } else if (arg == "--picture") {
+            opcoes.pastaImagens = valor();
+            if (opcoes.pastaImagens.empty())
+                throw UsoInvalido("--picture needs a FOLDER");
         } else if (arg == "--orders" || arg == "--select") {
             if (temSelecao)
                 throw UsoInvalido("give one of --orders, --select and --all");
@@ -268,6 +278,9 @@ OpcoesRotas lerOpcoesRotas(const std::vector<std::string>& argumentos) {
     }
     if (opcoes.previa && opcoes.acao != Acao::Retorno)
         throw UsoInvalido("--preview applies to retorno only");
+    if (!opcoes.pastaImagens.empty() && opcoes.acao != Acao::Detalhes &&
+        !(opcoes.acao == Acao::Retorno && opcoes.previa))
+        throw UsoInvalido("--picture applies to retorno --preview and detalhes only");
     if (temContexto && opcoes.acao != Acao::Monitoramento)
         throw UsoInvalido("--context applies to monitoramento only");
     if (temFormato && !aceitaFormato)

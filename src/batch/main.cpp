@@ -8,9 +8,11 @@
 #include "SessaoRotas.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <exception>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -71,8 +73,17 @@ int main(int argc, char** argv) {
         std::cout << kAjudaRotas;
         return kSucesso;
     }
-    // The web-service clients (tax registry) wait for their answers in a local event loop.
-    QCoreApplication aplicacao(argc, argv);
+    // The web-service clients (tax registry) wait for their answers in a local event loop. The
+    // pictures of --picture draw text, which needs a GUI application: on the offscreen platform
+    // unless another one is named, as korva-rotas never shows a window.
+    std::unique_ptr<QCoreApplication> aplicacao;
+    if (opcoes.pastaImagens.empty()) {
+        aplicacao = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        aplicacao = std::make_unique<QGuiApplication>(argc, argv);
+    }
 
     auto servico = std::make_unique<DialogosLinha>(std::cerr, !opcoes.responderNao);
     DialogosLinha& dialogos = *servico;
