@@ -259,7 +259,7 @@ TEST_F(ImportacaoPathFindTest, UnregisteredVehicleWithTollEndsWithTheOwnerConver
               -1);
     // In Portuguese, with the header's line and what the toll posting needs.
     EXPECT_EQ(dialogos->log,
-              Textos{kErro + "Linha 1: O proprietário do veículo da placa XYZ 9999 em branco; "
+              Textos{kErro + "Linha 1: O proprietário do veículo da placa XYZ-9999 em branco; "
                              "esperado um veículo cadastrado com o código do seu proprietário, "
                              "em nome de quem o pedágio é lançado."});
     // The lookup was made twice (load and expense), each recording the vehicle.
