@@ -52,13 +52,17 @@ const std::vector<Coluna> kColunasPedidosPrevia = {
 
 // The preview of an importer run in preview mode. Table: the loads, their orders and the
 // inconsistencies, one table after the other; CSV: the same three blocks, each with its header
-// line, separated by an empty line; JSON: {"importacaoRecusada", "romaneios" (each with its
-// "PEDIDOS"), "inconsistencias"}. Exit 0, or 2 when the import would be refused.
+// line, separated by an empty line; JSON: {"importacaoRecusada", "pedidosRecusados",
+// "romaneios" (each with its "PEDIDOS"), "inconsistencias"}. Exit 0, or 2 when the import would
+// fail: a file import refused as a whole, or a web-service import that keeps its valid orders
+// and refuses the others (the import itself then ends with its inconsistencies, exit 1).
 int resultadoPrevia(ContextoAcao& contexto, double codigo,
                     const route_import::ImportadorRotas& importador) {
     if (codigo == route_import::kResultadoFalha)
         return kPreviaRecusada; // refused or failed: the message has been shown
     const auto& previa = importador.previa();
+    // Inconsistencies that do not refuse the whole run refuse their orders.
+    const bool recusaPedidos = !previa.recusada && codigo == route_import::kResultadoInconsistente;
     const Tabela romaneios = tabelaDe(previa.qryRomaneios, kColunasRomaneiosPrevia);
     const Tabela pedidos = tabelaDe(previa.qryPedidos, kColunasPedidosPrevia);
     Tabela inconsistencias{kColunasInconsistencias, {}};
@@ -76,6 +80,7 @@ int resultadoPrevia(ContextoAcao& contexto, double codigo,
     case Formato::Json: {
         nlohmann::ordered_json documento;
         documento["importacaoRecusada"] = previa.recusada;
+        documento["pedidosRecusados"] = recusaPedidos;
         documento["romaneios"] = nlohmann::ordered_json::array();
         for (std::size_t r = 0; r < romaneios.linhas.size(); ++r) {
             auto objeto = objetoJson(romaneios, r);
@@ -92,8 +97,13 @@ int resultadoPrevia(ContextoAcao& contexto, double codigo,
     }
     }
     if (previa.recusada) {
-        contexto.erros << "korva-rotas: the import of this return would be refused: "
-                          "nothing of it would be kept\n";
+        contexto.erros << "korva-rotas: a importação deste retorno seria recusada: nada dele "
+                          "seria gravado\n";
+        return kPreviaRecusada;
+    }
+    if (recusaPedidos) {
+        contexto.erros << "korva-rotas: a importação deste retorno recusaria os pedidos com "
+                          "inconsistência e gravaria os demais\n";
         return kPreviaRecusada;
     }
     return kSucesso;
@@ -170,24 +180,25 @@ int acaoRetorno(ContextoAcao& contexto) {
     case ImportacaoRetorno::Roadnet:
         break;
     case ImportacaoRetorno::Nenhuma:
-        contexto.erros << "korva-rotas: layout " << sessao.layout() << " of company "
-                       << sessao.empresa() << " has no return import\n";
+        contexto.erros << "korva-rotas: o layout " << sessao.layout() << " da empresa "
+                       << sessao.empresa() << " não tem importação de retorno\n";
         return kFalha;
     case ImportacaoRetorno::Visilog:
         if (!contexto.opcoes.arquivo.empty()) {
-            contexto.erros << "korva-rotas: layout 2 takes its routes from the Visilog web "
-                              "service; give no FILE\n";
+            contexto.erros << "korva-rotas: o layout 2 busca as rotas no serviço web Visilog; "
+                              "não informe ARQUIVO\n";
             return kUsoInvalido;
         }
         return retornoVisilog(contexto);
     case ImportacaoRetorno::Ravex:
         if (contexto.opcoes.previa) {
-            contexto.erros << "korva-rotas: layout 4 imports the Ravex routes route by route; "
-                              "it has no preview\n";
+            contexto.erros << "korva-rotas: o layout 4 importa as rotas Ravex rota a rota; "
+                              "não tem prévia\n";
             return kUsoInvalido;
         }
         if (!contexto.opcoes.arquivo.empty()) {
-            contexto.erros << "korva-rotas: layout 4 takes its routes from Ravex; give no FILE\n";
+            contexto.erros
+                << "korva-rotas: o layout 4 busca as rotas na Ravex; não informe ARQUIVO\n";
             return kUsoInvalido;
         }
         // The monitoring window's "Processa Retorno": the routes of its one-day window.
@@ -197,7 +208,7 @@ int acaoRetorno(ContextoAcao& contexto) {
         });
     }
     if (contexto.opcoes.arquivo.empty()) {
-        contexto.erros << "korva-rotas: retorno needs the route FILE under layout "
+        contexto.erros << "korva-rotas: retorno precisa do ARQUIVO de rotas no layout "
                        << sessao.layout() << "\n";
         return kUsoInvalido;
     }

@@ -53,7 +53,7 @@ int executar(const OpcoesRotas& opcoes, DialogosLinha& dialogos) {
         const std::string texto = korva::TraduzMensagem(sessao.database(), erro.what());
         dialogos.message(korva::MessageKind::Error, texto);
         if (texto != erro.what())
-            std::cerr << "korva-rotas: technical message: " << umaLinha(erro.what()) << '\n';
+            std::cerr << "korva-rotas: mensagem técnica: " << umaLinha(erro.what()) << '\n';
         return kFalha;
     }
 }
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     try {
         opcoes = lerOpcoesRotas(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsoInvalido& erro) {
-        std::cerr << "korva-rotas: " << erro.what() << " (korva-rotas --help shows the usage)\n";
+        std::cerr << "korva-rotas: " << erro.what() << " (korva-rotas --help mostra o uso)\n";
         return kUsoInvalido;
     }
     if (opcoes.ajuda) {

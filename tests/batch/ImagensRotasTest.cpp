@@ -65,7 +65,7 @@ TEST_F(ImagensRotas, DetalhesWritesOnePicturePerLoadAndPrintsItsPathAndNotes) {
                                     "\n  nota: Parada 1 (pedido 3017) a 43,8 km da linha do "
                                     "roteirizador.\n"));
     EXPECT_TRUE(contem(r.saida, "imagem: " + segunda + "\n  nota: Romaneio com uma só parada.\n"));
-    EXPECT_LT(r.saida.find("(3 rows)"), r.saida.find("imagem: "));
+    EXPECT_LT(r.saida.find("(3 linhas)"), r.saida.find("imagem: "));
     EXPECT_TRUE(pngLegivel(primeira));
     EXPECT_TRUE(pngLegivel(segunda));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pastaImagens()),
@@ -113,7 +113,7 @@ TEST_F(ImagensRotas, PictureAppliesToThePreviewAndTheDetailsOnly) {
         EXPECT_FALSE(std::filesystem::exists(pastaImagens()));
     }
     EXPECT_TRUE(contem(rotas({"--company", "3", "detalhes", "1", "--picture", ""}).erros,
-                       "--picture needs a FOLDER"));
+                       "--picture precisa de uma PASTA"));
 }
 
 TEST_F(ImagensRotas, APictureThatCannotBeWrittenIsSaidAfterTheList) {
@@ -121,7 +121,7 @@ TEST_F(ImagensRotas, APictureThatCannotBeWrittenIsSaidAfterTheList) {
     std::ofstream(pastaImagens()) << "x";
     const auto r = rotas({"--company", "3", "detalhes", "1", "--picture", pastaImagens()});
     EXPECT_EQ(r.codigo, 1);
-    EXPECT_TRUE(contem(r.saida, "(3 rows)")) << "the details are printed all the same";
+    EXPECT_TRUE(contem(r.saida, "(3 linhas)")) << "the details are printed all the same";
     EXPECT_TRUE(contem(r.erros, "korva-rotas: Não foi possível"));
     EXPECT_EQ(r.saida.find("imagem: "), std::string::npos);
 }

@@ -143,6 +143,9 @@ TF_PreviaRetorno::TF_PreviaRetorno(korva::route_import::ImportadorRotas& importa
     if (previa.recusada)
         avisos << QString::fromUtf8("A importação seria recusada: existe(m) inconsistência(s) "
                                     "nos dados e nenhum pedido seria importado.");
+    else if (totalInconsistencias > 0)
+        avisos << QString::fromUtf8("A importação recusaria os pedidos com inconsistência e "
+                                    "importaria os demais.");
     if (previa.excedeCapacidade())
         avisos << QString::fromUtf8("Atenção! Há romaneio(s) acima da capacidade do veículo "
                                     "(em vermelho); a importação os criará assim mesmo.");
