@@ -12,6 +12,9 @@ MonitoramentoFixture::MonitoramentoFixture() {
     services.mount(server);
     ravex.mount(server);
     ravex.carregaIdsDoBanco(database);
+    // The library's client keeps its connection open after the last call: stopping the server
+    // waits for that connection's keep-alive time-out (5 seconds by default) at every test's end.
+    server.set_keep_alive_timeout(1);
     listening = std::make_unique<services::LoopbackServer>(server);
     rawExec("UPDATE KORVA_MAT.INTEGRACAO_API SET URL = REPLACE(URL, '127.0.0.1:8790', "
             "'127.0.0.1:" +
@@ -86,6 +89,7 @@ void MonitoramentoFixture::reescreveRespostas(int idApi, const std::string& padr
             response.status = status;
             response.set_content(corpo, "application/json");
         };
+        proxy_.set_keep_alive_timeout(1);
         proxy_.Get(".*", encaminha);
         proxy_.Post(".*", encaminha);
         proxy_.Put(".*", encaminha);
