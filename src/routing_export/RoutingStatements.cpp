@@ -143,19 +143,32 @@ const std::string kAddress =
     address("SUBSTR(KORVA.SO_NUMERO(L.CEP), 1, 10)", "SUBSTR(KORVA.SO_NUMERO(C.CEP), 1, 10)",
             "CEP");
 
-const std::string kTelephone =
-    "SUBSTR(KORVA.SO_NUMERO(KORVA_VEN.PKG_ENTIDADE.TELEFONE_ENTIDADE(C.ID_ENTIDADE, NULL)), 1, 20)";
+// The client's telephone in at most 20 digits.
+std::string telephoneOf(const char* client) {
+    return std::string("SUBSTR(KORVA.SO_NUMERO(KORVA_VEN.PKG_ENTIDADE.TELEFONE_ENTIDADE(") +
+           client + ".ID_ENTIDADE, NULL)), 1, 20)";
+}
+const std::string kTelephone = telephoneOf("C");
+
+// The telephone of each delivery client of the pending row source, read once per client
+// (instead of twice per order, as the telephone and the fax), joined to the client as TEL.
+const std::string kPendingTelephone = "TEL.TELEFONE";
+const std::string kPendingTelephoneJoin =
+    " LEFT JOIN (SELECT DISTINCT CT.CODIGO_CLIENTE, " + telephoneOf("CT") +
+    " TELEFONE FROM KORVA_FIN.CLIENTE CT WHERE CT.CODIGO_CLIENTE IN"
+    " (SELECT NVL(PS.CODIGO_CLIENTE_REMESSA, PS.CODIGO_CLIENTE) FROM (" +
+    kPendingArms + ") PS)) TEL ON TEL.CODIGO_CLIENTE = C.CODIGO_CLIENTE";
 
 // Columns before the dates: selection, order, inactive flag, situation.
 const std::string kHead = "SELECT 0 SELECIONADO, PED.SEQUENCIAL_PEDIDO,"
                           " DECODE(PED.SITUACAO, 'C', 'S', NULL) PEDIDO_INATIVO, PED.SITUACAO, ";
 
-// Columns from the remark to the sales region, with the item totals given.
-std::string body(const std::string& totals) {
+// Columns from the remark to the sales region, with the item totals and telephone given.
+std::string body(const std::string& totals, const std::string& telephone = kTelephone) {
     return "SUBSTR(NVL(PED.OBSERVACAO_PEDIDO, C.NOME_FANTAZIA), 1, 20) OBSERVACAO_PEDIDO,"
            " NVL(PED.HORA_FINAL - PED.HORA_INICIAL, 20) TEMPO_SERVICO, " +
            totals + ", C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.NOME_FANTAZIA, " + kAddress + ", " +
-           kTelephone + " TELEFONE, " + kTelephone +
+           telephone + " TELEFONE, " + telephone +
            " FAX, 'A' ID_ENTRADA, C.SEQUENCIAL_REGIAO_VENDA, R.NOME, ";
 }
 
@@ -193,12 +206,14 @@ const std::string Q_Parametros =
     "SELECT P.* FROM KORVA_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA";
 
 const std::string Q_Pedidos =
-    kHead + "PED.SITUACAO_SINTEGRA, PED.DATA_EMISSAO, PED.DATA_ENTREGA, " + body(kPendingTotals) +
+    kHead + "PED.SITUACAO_SINTEGRA, PED.DATA_EMISSAO, PED.DATA_ENTREGA, " +
+    body(kPendingTotals, kPendingTelephone) +
     "PED.SEQUENCIAL_ROMANEIO, RP.NOME_FANTASIA REPRESENTANTE, C.CGC, PED.CODIGO_EMPRESA,"
     " C.TIPO_PESSOA, NVL(CP.CONSULTA_SIT_CLIENTE_SEFAZ, 0) CONSULTA_SEFAZ,"
     " TC.DESCRICAO DESCRICAO_TIPO_CLIENTE, C.INSCRICAO_ESTADUAL, C.E_MAIL, C.CONTATO,"
     " C.ID_INTEGRACAO_RAVEX, PED.CODIGO_REPRESENTANTE, " +
     kSector + " FROM " + kPendingSource + kClientJoins + kPendingTotalsJoin +
+    kPendingTelephoneJoin +
     " JOIN KORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO ="
     " PED.SEQUENCIAL_CATEGORIA_PEDIDO"
     " LEFT JOIN KORVA_FIN.TIPO_CLIENTE TC ON TC.SEQUENCIAL_TIPO_CLIENTE ="
@@ -209,8 +224,9 @@ const std::string Q_PedidosInconsistente =
     kHead +
     "DECODE(PED.SITUACAO_SINTEGRA, 'B', 'Bloqueado na SEFAZ', NULL) SITUACAO_SINTEGRA,"
     " PED.DATA_EMISSAO, PED.DATA_ENTREGA, " +
-    body(kPendingTotals) + "PED.SEQUENCIAL_ROMANEIO, RP.NOME_FANTASIA REPRESENTANTE, " + kSector +
-    " FROM " + kPendingSource + kClientJoins + kPendingTotalsJoin + kValidOrder +
+    body(kPendingTotals, kPendingTelephone) +
+    "PED.SEQUENCIAL_ROMANEIO, RP.NOME_FANTASIA REPRESENTANTE, " + kSector + " FROM " +
+    kPendingSource + kClientJoins + kPendingTotalsJoin + kPendingTelephoneJoin + kValidOrder +
     " AND NVL(PED.SITUACAO_SINTEGRA, 'N') = 'B' ORDER BY PED.SEQUENCIAL_PEDIDO";
 
 const std::string Q_PedidosEnviados =
