@@ -1,42 +1,58 @@
-// korva_userpath_bench: the user's path at volume. A demo database of the shipped format with N
-// more pending orders of company 3 (PathFind, 5 items each); the real korva-rotas process exports
-// them all ("gerar pendentes --all"), korva-planner plans the files and korva-rotas imports the
-// return ("retorno FILE"), with the database's own durable commits (WAL, synchronous NORMAL).
-// In the same run, on a copy of the same database with the same settings, the one-pass floor of
-// each: the export's one joined read written to a file and one transaction of an
-// integration-status row per order; the import's file read and one transaction of a row per
-// delivery. Prints both figures and their ratio (limits 10 and 20), for 5,000 and 10,000 orders
-// and the growth between them (limit 2.1). Exit code 1 when a limit is passed.
+// korva_userpath_bench: the user's path at volume, every row against its limit.
+//
+// The export and the import: a demo database of the shipped format with N more pending orders
+// of company 3 (PathFind, 5 items each, of the category whose clients are checked at the tax
+// registry); the real korva-rotas process exports them all ("gerar pendentes --all") once with
+// the fiscal document manager unreachable (a closed port) and once with the korva-services
+// stand-in answering it; korva-planner plans the files and korva-rotas imports the return
+// ("retorno FILE"), with the database's own durable commits (WAL, synchronous NORMAL). In the
+// same run, on a copy of the same database with the same settings, the one-pass floor of each:
+// the export's one joined read written to a file and one transaction of an integration-status
+// row per order; the import's file read and one transaction of a row per delivery. Limits: the
+// export 5 times its floor, the import 10 times.
+//
+// The service paths: korva-rotas "enviar --all" of 200 orders of 3 items of company 4 (Ravex,
+// layout 4) against korva-services, with the fiscal manager unreachable and then answered by the
+// same korva-services (limit 3 s wall each); and a kept-alive request to korva-services (the
+// registry query, best of several rounds of 50 on one connection; limit 2 ms a request).
+//
+// Exit code 1 when a limit is passed. With more than one size (--orders 5000,10000) it also
+// prints the growth between them (limit 2.1).
 //
 //   korva_userpath_bench [--orders N[,M...]] [--keep FOLDER]
 //
 // --keep FOLDER keeps, per size, the databases, the files and antes.db: the data before the
 // export, on which the same korva-rotas command lines can be run again (under a profiler).
-//
-// The volume orders are of the category that needs no tax-registry check (a web call per client,
-// which is not the database's path).
 #include "TestSupport.h"
 #include "VolumeOrders.h"
 
 #include <hostdb/HostDatabase.h>
 
+#include <httplib.h>
 #include <sqlite3.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -47,9 +63,13 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kCompany = 3;
-constexpr double kExportLimit = 10.0;
-constexpr double kImportLimit = 20.0;
+constexpr int kRavexCompany = 4;
+constexpr int kRavexOrders = 200;
+constexpr double kExportLimit = 5.0;
+constexpr double kImportLimit = 10.0;
 constexpr double kGrowthLimit = 2.1;
+constexpr double kSendLimitSeconds = 3.0;
+constexpr double kKeptAliveLimitMs = 2.0;
 
 struct Timing {
     double wall = 0;
@@ -228,20 +248,132 @@ void copyDatabase(const std::string& from, const std::string& to) {
             fs::copy_file(source[i], target[i], fs::copy_options::overwrite_existing);
 }
 
-struct Figures {
-    Timing exportRun, importRun;
-    Timing exportFloor, importFloor;
+// Runs statements of the host's dialect on a database file, as the host opens it.
+void execute(const std::string& path, const std::string& sql) {
+    hostdb::HostDatabase host(path);
+    char* message = nullptr;
+    if (sqlite3_exec(host.handle(), oracle::storageSql(sql).c_str(), nullptr, nullptr, &message) !=
+        SQLITE_OK) {
+        const std::string text = message ? message : "error";
+        sqlite3_free(message);
+        throw std::runtime_error(text + " in: " + sql);
+    }
+}
+
+// A loopback port nothing listens on (bound for a moment, never listening): the fiscal manager
+// unreachable, its connections refused at once.
+int closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        throw std::runtime_error("socket");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+    ::close(fd);
+    if (!bound)
+        throw std::runtime_error("no free loopback port");
+    return ntohs(address.sin_port);
+}
+
+// The fiscal document manager of every company at that loopback port.
+void pointFiscalManagerAt(const std::string& db, int port) {
+    execute(db, "UPDATE KORVA_NFE.PARAMETROS SET EDOC_HOST = '127.0.0.1', EDOC_PORTA = " +
+                    std::to_string(port));
+}
+
+// korva-services on a free loopback port, as long as the object lives.
+class Services {
+public:
+    explicit Services(const std::string& db, const fs::path& folder) {
+        const std::string out = (folder / "korva-services.out").string();
+        fs::remove(out);
+        std::vector<std::string> args{KORVA_SERVICES_BINARY, "--port", "0"};
+        if (!db.empty()) {
+            args.push_back("--db");
+            args.push_back(db);
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        std::vector<char*> argv;
+        for (auto& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0)
+            throw std::runtime_error("cannot start korva-services");
+        // It prints "korva-services escutando em http://127.0.0.1:PORT" once it listens.
+        const std::string marker = "escutando em http://127.0.0.1:";
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (port_ == 0) {
+            std::ifstream in(out);
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            if (const auto at = text.find(marker);
+                at != std::string::npos && text.find('\n', at) != std::string::npos) {
+                port_ = std::stoi(text.substr(at + marker.size()));
+            } else if (Clock::now() > deadline) {
+                stop();
+                throw std::runtime_error("korva-services did not start:\n" + text);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+    }
+    ~Services() { stop(); }
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    void stop() {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = 0;
+    }
+
+    pid_t pid_ = 0;
+    int port_ = 0;
+};
+
+struct Row {
+    std::string what;
+    Timing run;
+    std::optional<Timing> floor; // with a floor the limit is a ratio, without one seconds
+    double limit = 0;
+    bool over() const { return floor ? run.wall / floor->wall > limit : run.wall > limit; }
 };
 
 // The ratio is of wall-clock times, as the user waits; the CPU ratio beside it tells what a
 // machine busy with other work adds to the longer run.
-void print(const char* what, const Timing& run, const Timing& floor, double limit) {
-    const double ratio = run.wall / floor.wall;
-    std::printf("  %-7s korva-rotas %7.3f s wall (CPU %.3f s user + %.3f s system); floor %.3f s "
-                "wall (CPU %.3f s); ratio %5.1f (limit %.0f)%s; CPU ratio %5.1f\n",
-                what, run.wall, run.user, run.system, floor.wall, floor.user, ratio, limit,
-                ratio > limit ? " OVER THE LIMIT" : "", (run.user + run.system) / floor.user);
+void print(const Row& row) {
+    std::printf("  %-48s %7.3f s wall (CPU %.3f s user + %.3f s system)", row.what.c_str(),
+                row.run.wall, row.run.user, row.run.system);
+    if (row.floor) {
+        const double ratio = row.run.wall / row.floor->wall;
+        std::printf("; floor %.3f s wall (CPU %.3f s); ratio %5.1f (limit %.0f); CPU ratio %5.1f",
+                    row.floor->wall, row.floor->user, ratio, row.limit,
+                    (row.run.user + row.run.system) / row.floor->user);
+    } else {
+        std::printf("; limit %.1f s wall", row.limit);
+    }
+    std::printf("%s\n", row.over() ? "  OVER THE LIMIT" : "");
+    std::fflush(stdout);
 }
+
+struct Figures {
+    Row exportAbsent, exportAnswered, importRun;
+};
 
 Figures measure(int orders, const fs::path& folder) {
     fs::create_directories(folder);
@@ -252,28 +384,36 @@ Figures measure(int orders, const fs::path& folder) {
     fs::remove_all(exportFolder);
     hostdb::createDatabase(db);
     korva::test::addPendingOrders(db, orders, kCompany, exportFolder);
-    {
-        hostdb::HostDatabase host(db);
-        char* message = nullptr;
-        const std::string noCheck =
-            oracle::storageSql("UPDATE KORVA_VEN.PEDIDO SET SEQUENCIAL_CATEGORIA_PEDIDO = 3"
-                               " WHERE SEQUENCIAL_PEDIDO >= " +
-                               std::to_string(korva::test::kFirstVolumeOrder));
-        if (sqlite3_exec(host.handle(), noCheck.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
-            throw std::runtime_error(message ? message : "cannot set the order category");
-    }
+    pointFiscalManagerAt(db, closedPort());
     const std::string floorDb = (folder / "piso.db").string();
     copyDatabase(db, floorDb);
     // The data as it was before the export, to run korva-rotas again on it (e.g. under perf).
-    copyDatabase(db, (folder / "antes.db").string());
+    const std::string before = (folder / "antes.db").string();
+    copyDatabase(db, before);
 
     Figures figures;
     const std::string rotas = KORVA_ROTAS_BINARY;
     const std::string company = std::to_string(kCompany);
-    figures.exportRun =
-        run({rotas, "--db", db, "--company", company, "gerar", "pendentes", "--all"},
-            (folder / "gerar.out").string(), (folder / "gerar.err").string());
-    figures.exportFloor = exportFloor(floorDb, (folder / "piso-remessa.txt").string());
+    const std::vector<std::string> gerar{rotas,   "--db",  db,          "--company",
+                                         company, "gerar", "pendentes", "--all"};
+    figures.exportAbsent.what = "export, fiscal manager unreachable";
+    figures.exportAbsent.run =
+        run(gerar, (folder / "gerar.out").string(), (folder / "gerar.err").string());
+    figures.exportAbsent.floor = exportFloor(floorDb, (folder / "piso-remessa.txt").string());
+    figures.exportAbsent.limit = kExportLimit;
+
+    copyDatabase(before, db);
+    copyDatabase(before, floorDb);
+    fs::remove_all(exportFolder);
+    {
+        const Services services("", folder);
+        pointFiscalManagerAt(db, services.port());
+        figures.exportAnswered.what = "export, fiscal manager stand-in answering";
+        figures.exportAnswered.run = run(gerar, (folder / "gerar-gerenciador.out").string(),
+                                         (folder / "gerar-gerenciador.err").string());
+        figures.exportAnswered.floor = exportFloor(floorDb, (folder / "piso-remessa.txt").string());
+        figures.exportAnswered.limit = kExportLimit;
+    }
 
     const std::string routes = (folder / "rotas-pathfind.txt").string();
     fs::remove(routes);
@@ -281,16 +421,86 @@ Figures measure(int orders, const fs::path& folder) {
          "-23.5505,-46.6333", "--out", routes},
         (folder / "planner.out").string(), (folder / "planner.err").string());
     copyDatabase(db, floorDb);
-    figures.importRun = run({rotas, "--db", db, "--company", company, "retorno", routes},
-                            (folder / "retorno.out").string(), (folder / "retorno.err").string());
-    figures.importFloor = importFloor(floorDb, routes);
+    figures.importRun.what = "import of their PathFind file";
+    figures.importRun.run =
+        run({rotas, "--db", db, "--company", company, "retorno", routes},
+            (folder / "retorno.out").string(), (folder / "retorno.err").string());
+    figures.importRun.floor = importFloor(floorDb, routes);
+    figures.importRun.limit = kImportLimit;
     return figures;
+}
+
+// korva-rotas enviar --all of 200 orders of 3 items (Ravex) against korva-services, with the
+// fiscal manager unreachable and then answered by the same korva-services.
+std::vector<Row> measureSend(const fs::path& folder) {
+    fs::create_directories(folder);
+    const std::string db = (folder / "ravex.db").string();
+    for (const auto& file : oracle::databaseFiles(db))
+        fs::remove(file);
+    hostdb::createDatabase(db);
+    korva::test::addPendingOrders(db, kRavexOrders, kRavexCompany, (folder / "export").string());
+    // Three items each, for the company's own clients (whose cities Ravex knows).
+    const std::string volume = std::to_string(korva::test::kFirstVolumeOrder);
+    execute(db, "DELETE FROM KORVA_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO >= " + volume +
+                    " AND SEQUENCIAL_PRODUTO IN (4, 8)");
+    execute(db, "UPDATE KORVA_VEN.PEDIDO SET CODIGO_CLIENTE = 112 + MOD(SEQUENCIAL_PEDIDO, 2)"
+                " WHERE SEQUENCIAL_PEDIDO >= " +
+                    volume);
+    const std::string before = (folder / "antes-ravex.db").string();
+    copyDatabase(db, before);
+
+    std::vector<Row> rows;
+    for (const bool fiscal : {false, true}) {
+        copyDatabase(before, db);
+        const Services services(db, folder);
+        execute(db, "UPDATE KORVA_MAT.INTEGRACAO_API SET URL = REPLACE(URL, '127.0.0.1:8790', "
+                    "'127.0.0.1:" +
+                        std::to_string(services.port()) + "')");
+        pointFiscalManagerAt(db, fiscal ? services.port() : closedPort());
+        const std::string name = fiscal ? "enviar-gerenciador" : "enviar";
+        Row row;
+        row.what = fiscal ? "enviar --all 200 x 3, fiscal stand-in answering"
+                          : "enviar --all 200 x 3, fiscal manager unreachable";
+        row.run = run({KORVA_ROTAS_BINARY, "--db", db, "--company", std::to_string(kRavexCompany),
+                       "enviar", "--all"},
+                      (folder / (name + ".out")).string(), (folder / (name + ".err")).string());
+        row.limit = kSendLimitSeconds;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// One kept-alive request to korva-services: the registry query, 50 on one connection, best of
+// 5 rounds (milliseconds a request).
+double keptAliveRequest(const fs::path& folder) {
+    const Services services("", folder);
+    httplib::Client client("127.0.0.1", services.port());
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    client.set_basic_auth("edoc", "edoc");
+    const httplib::Headers headers{{"grupo", "KORVA"}, {"cnpj", "11222333000181"}};
+    const std::string path = "/ManagerAPIWeb/nfe/conscad?grupo=KORVA&cnpj=11222333000181&"
+                             "CNPJConsCad=08245317000108&UF=SP";
+    constexpr int kRequests = 50;
+    double best = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = Clock::now();
+        for (int i = 0; i < kRequests; ++i) {
+            const auto answer = client.Get(path, headers);
+            if (!answer || answer->status != 200)
+                throw std::runtime_error("korva-services did not answer the registry query");
+        }
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count() /
+                               kRequests);
+    }
+    return best;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> sizes{5000, 10000};
+    std::vector<int> sizes{5000};
     std::string keep;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -310,8 +520,8 @@ int main(int argc, char** argv) {
         korva::test::TempDir temporary;
         const fs::path base = keep.empty() ? temporary.path() : fs::path(keep);
         std::printf("The user's path: korva-rotas on a demo database of the shipped format (one "
-                    "file, WAL, synchronous NORMAL: durable commits), company 3, orders of 5 "
-                    "items; the floor on a copy of the same data, same settings, same run.\n");
+                    "file, WAL, synchronous NORMAL: durable commits); the floor on a copy of the "
+                    "same data, same settings, same run.\n");
         double load = 0;
         if (getloadavg(&load, 1) == 1)
             std::printf("Load average of the machine: %.1f on %ld processors (wall-clock times "
@@ -320,17 +530,20 @@ int main(int argc, char** argv) {
         std::vector<Figures> all;
         bool over = false;
         for (int orders : sizes) {
+            std::printf("gerar pendentes --all and retorno, company 3 (layout 3), %d more pending "
+                        "orders of 5 items:\n",
+                        orders);
             const Figures f = measure(orders, base / std::to_string(orders));
-            std::printf("%d more pending orders:\n", orders);
-            print("export", f.exportRun, f.exportFloor, kExportLimit);
-            print("import", f.importRun, f.importFloor, kImportLimit);
-            over = over || f.exportRun.wall / f.exportFloor.wall > kExportLimit ||
-                   f.importRun.wall / f.importFloor.wall > kImportLimit;
+            for (const Row* row : {&f.exportAbsent, &f.exportAnswered, &f.importRun}) {
+                print(*row);
+                over = over || row->over();
+            }
             all.push_back(f);
         }
         for (std::size_t i = 1; i < all.size(); ++i) {
-            const double exportGrowth = all[i].exportRun.wall / all[i - 1].exportRun.wall;
-            const double importGrowth = all[i].importRun.wall / all[i - 1].importRun.wall;
+            const double exportGrowth =
+                all[i].exportAbsent.run.wall / all[i - 1].exportAbsent.run.wall;
+            const double importGrowth = all[i].importRun.run.wall / all[i - 1].importRun.run.wall;
             std::printf("Growth from %d to %d orders: export %.2fx, import %.2fx (limit %.1f)%s\n",
                         sizes[i - 1], sizes[i], exportGrowth, importGrowth, kGrowthLimit,
                         exportGrowth > kGrowthLimit || importGrowth > kGrowthLimit
@@ -338,6 +551,17 @@ int main(int argc, char** argv) {
                             : "");
             over = over || exportGrowth > kGrowthLimit || importGrowth > kGrowthLimit;
         }
+        std::printf("The service paths: korva-rotas against korva-services, company 4 (Ravex, "
+                    "layout 4):\n");
+        for (const Row& row : measureSend(base / "ravex")) {
+            print(row);
+            over = over || row.over();
+        }
+        const double keptAlive = keptAliveRequest(base / "ravex");
+        std::printf("  %-48s %7.3f ms a request (best of 5 rounds of 50); limit %.0f ms%s\n",
+                    "kept-alive registry query to korva-services", keptAlive, kKeptAliveLimitMs,
+                    keptAlive > kKeptAliveLimitMs ? "  OVER THE LIMIT" : "");
+        over = over || keptAlive > kKeptAliveLimitMs;
         return over ? 1 : 0;
     } catch (const std::exception& error) {
         std::cerr << "korva_userpath_bench: " << error.what() << '\n';

@@ -12,17 +12,17 @@ int acaoCargaInicial(ContextoAcao& contexto) {
     auto& listas = sessao.listas();
     // The window shows the page only for the layouts that have an initial load.
     if (!routing_export::layoutVisibility(sessao.layout()).cargaInicial) {
-        contexto.erros << "korva-rotas: layout " << sessao.layout() << " of company "
-                       << sessao.empresa() << " has no initial load\n";
+        contexto.erros << "korva-rotas: o layout " << sessao.layout() << " da empresa "
+                       << sessao.empresa() << " não tem carga inicial\n";
         return kFalha;
     }
     const std::string& lista = contexto.opcoes.lista;
     if (sessao.layout() == 5 && lista == "veiculos") {
-        contexto.erros << "korva-rotas: layout 5 (Roadnet) has no vehicle load\n";
+        contexto.erros << "korva-rotas: o layout 5 (Roadnet) não tem carga de veículos\n";
         return kFalha;
     }
     if (sessao.layout() == 4 && lista != "veiculos") {
-        contexto.erros << "korva-rotas: layout 4 (Ravex 2.0) loads only vehicles\n";
+        contexto.erros << "korva-rotas: o layout 4 (Ravex 2.0) carrega apenas veículos\n";
         return kFalha;
     }
 

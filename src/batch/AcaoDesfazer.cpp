@@ -10,7 +10,7 @@ int acaoDesfazer(ContextoAcao& contexto) {
     const double id = contexto.opcoes.idRetorno;
     // The window offers only the returns of the chosen company.
     if (!sessao.retornoDaEmpresa(id)) {
-        contexto.erros << "korva-rotas: company " << sessao.empresa() << " has no return "
+        contexto.erros << "korva-rotas: a empresa " << sessao.empresa() << " não tem o retorno "
                        << static_cast<long long>(id) << '\n';
         return kFalha;
     }

@@ -1,7 +1,9 @@
 // detalhes RETURN_ID and crossdocking RETURN_ID LOAD on|off: the routed loads of a return with
-// their orders, and the cross-docking marking of one load.
+// their orders (with --picture, the picture of each load as a PNG file), and the cross-docking
+// marking of one load.
 #include "Acoes.h"
 #include "Formatos.h"
+#include "ImagensRomaneios.h"
 #include "route_import/RetornoRoteirizador.h"
 #include "route_import/RoteirizadosDetalhes.h"
 
@@ -112,8 +114,9 @@ void imprimirDetalhes(ContextoAcao& contexto, route_import::RoteirizadosDetalhes
 bool exigirRetorno(ContextoAcao& contexto) {
     if (contexto.sessao.retornoDaEmpresa(contexto.opcoes.idRetorno))
         return true;
-    contexto.erros << "korva-rotas: company " << contexto.sessao.empresa() << " has no return "
-                   << static_cast<long long>(contexto.opcoes.idRetorno) << '\n';
+    contexto.erros << "korva-rotas: a empresa " << contexto.sessao.empresa()
+                   << " não tem o retorno " << static_cast<long long>(contexto.opcoes.idRetorno)
+                   << '\n';
     return false;
 }
 
@@ -125,16 +128,24 @@ int acaoDetalhes(ContextoAcao& contexto) {
     route_import::RoteirizadosDetalhes detalhes(contexto.sessao.database());
     detalhes.abrir(contexto.opcoes.idRetorno);
     imprimirDetalhes(contexto, detalhes, std::nullopt);
-    return kSucesso;
+    if (contexto.opcoes.pastaImagens.empty())
+        return kSucesso;
+    std::vector<ImagemRomaneio> imagens;
+    const int coluna = detalhes.qryRomaneios.fieldByName("SEQUENCIAL_ROMANEIO").index();
+    for (int linha = 0; linha < detalhes.qryRomaneios.recordCount(); ++linha) {
+        const double romaneio = detalhes.qryRomaneios.value(linha, coluna).number().value_or(0);
+        imagens.push_back({detalhes.mapaDoRomaneio(romaneio), {}});
+    }
+    return gravaImagensRomaneios(contexto, imagens);
 }
 
 int acaoCrossDocking(ContextoAcao& contexto) {
     SessaoRotas& sessao = contexto.sessao;
     const long long romaneio = static_cast<long long>(contexto.opcoes.romaneio);
     if (!usaCrossDocking(sessao)) {
-        contexto.erros << "korva-rotas: company " << sessao.empresa()
-                       << " does not work with cross docking (ROTEIRIZACAO_CROSSDOCKING is not "
-                          "1)\n";
+        contexto.erros << "korva-rotas: a empresa " << sessao.empresa()
+                       << " não trabalha com cross docking (ROTEIRIZACAO_CROSSDOCKING diferente "
+                          "de 1)\n";
         return kFalha;
     }
     if (!exigirRetorno(contexto))
@@ -143,9 +154,9 @@ int acaoCrossDocking(ContextoAcao& contexto) {
     detalhes.abrir(contexto.opcoes.idRetorno);
     const int linha = detalhes.linhaDoRomaneio(contexto.opcoes.romaneio);
     if (linha < 0) {
-        contexto.erros << "korva-rotas: return "
-                       << static_cast<long long>(contexto.opcoes.idRetorno) << " has no load "
-                       << romaneio << '\n';
+        contexto.erros << "korva-rotas: o retorno "
+                       << static_cast<long long>(contexto.opcoes.idRetorno)
+                       << " não tem o romaneio " << romaneio << '\n';
         return kFalha;
     }
     const int valor = contexto.opcoes.ligar ? 1 : 0;
@@ -153,8 +164,8 @@ int acaoCrossDocking(ContextoAcao& contexto) {
     // The window's check box changes only when it is clicked to the other value; clearing a
     // clear load again would reverse its loading order once more.
     if (detalhes.qryRomaneios.value(linha, atual).number().value_or(0) == valor) {
-        contexto.erros << "korva-rotas: load " << romaneio << " is already "
-                       << (valor ? "marked" : "clear") << "; nothing changed\n";
+        contexto.erros << "korva-rotas: o romaneio " << romaneio << " já está "
+                       << (valor ? "marcado" : "desmarcado") << "; nada foi alterado\n";
     } else if (!detalhes.alterarCrossDocking(linha, valor)) {
         return kFalha; // a started load: the warning has been shown
     }

@@ -23,9 +23,10 @@ int operacaoRavex(ContextoAcao& contexto,
 int acaoEnviar(ContextoAcao& contexto) {
     SessaoRotas& sessao = contexto.sessao;
     if (sessao.layout() != 4) {
-        contexto.erros << "korva-rotas: enviar sends orders to Ravex under layout 4 (Ravex 2.0); "
-                          "company "
-                       << sessao.empresa() << " has layout " << sessao.layout() << " (use gerar)\n";
+        contexto.erros << "korva-rotas: enviar envia pedidos à Ravex no layout 4 (Ravex 2.0); a "
+                          "empresa "
+                       << sessao.empresa() << " tem o layout " << sessao.layout()
+                       << " (use gerar)\n";
         return kFalha;
     }
     const auto lista = routing_export::OrderList::Pendentes;

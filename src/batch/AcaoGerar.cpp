@@ -31,10 +31,10 @@ bool selecionarLinhas(ContextoAcao& contexto, db::Query& lista, const char* camp
             }
         }
         if (!faltando.empty()) {
-            contexto.erros << "korva-rotas: not in the list " << nomeLista << ":";
+            contexto.erros << "korva-rotas: fora da lista " << nomeLista << ":";
             for (const double chave : faltando)
                 contexto.erros << ' ' << static_cast<long long>(chave);
-            contexto.erros << "; nothing was done\n";
+            contexto.erros << "; nada foi feito\n";
             return false;
         }
     }
@@ -68,8 +68,8 @@ void consultarSefaz(ContextoAcao& contexto, db::Query& pedidos) {
 int acaoGerar(ContextoAcao& contexto) {
     SessaoRotas& sessao = contexto.sessao;
     if (sessao.layout() == 4) {
-        contexto.erros << "korva-rotas: under layout 4 (Ravex 2.0) \"Enviar\" hands the orders to "
-                          "the trip-monitoring window: use korva-rotas enviar\n";
+        contexto.erros << "korva-rotas: no layout 4 (Ravex 2.0) o \"Enviar\" entrega os pedidos à "
+                          "janela de monitoramento de viagens: use korva-rotas enviar\n";
         return kFalha;
     }
     const auto lista = listaPeloNome(contexto.opcoes.lista);

@@ -11,7 +11,7 @@ int acaoMonitoramento(ContextoAcao& contexto) {
     SessaoRotas& sessao = contexto.sessao;
     const double romaneio = contexto.opcoes.romaneio;
     if (empresaRomaneio(sessao.database(), romaneio) != sessao.empresa()) {
-        contexto.erros << "korva-rotas: company " << sessao.empresa() << " has no load "
+        contexto.erros << "korva-rotas: a empresa " << sessao.empresa() << " não tem o romaneio "
                        << static_cast<long long>(romaneio) << '\n';
         return kFalha;
     }

@@ -2,10 +2,12 @@
 // a file layout, under layout 2 the routes of the period from the Visilog web service, under
 // layout 4 the routes Ravex planned (the trip monitoring window's return processing). With
 // --preview the importer runs in preview mode: the loads it would create, their orders and the
-// inconsistencies are printed and nothing is written.
+// inconsistencies are printed and nothing is written (with --picture, the picture of each load
+// as a PNG file).
 #include "Acoes.h"
 #include "FormatSettings.h"
 #include "Formatos.h"
+#include "ImagensRomaneios.h"
 #include "route_import/ImportacaoPathFindRotas.h"
 #include "route_import/ImportacaoRoadnetRotas.h"
 #include "route_import/ImportacaoVisilogRotas.h"
@@ -50,13 +52,17 @@ const std::vector<Coluna> kColunasPedidosPrevia = {
 
 // The preview of an importer run in preview mode. Table: the loads, their orders and the
 // inconsistencies, one table after the other; CSV: the same three blocks, each with its header
-// line, separated by an empty line; JSON: {"importacaoRecusada", "romaneios" (each with its
-// "PEDIDOS"), "inconsistencias"}. Exit 0, or 2 when the import would be refused.
+// line, separated by an empty line; JSON: {"importacaoRecusada", "pedidosRecusados",
+// "romaneios" (each with its "PEDIDOS"), "inconsistencias"}. Exit 0, or 2 when the import would
+// fail: a file import refused as a whole, or a web-service import that keeps its valid orders
+// and refuses the others (the import itself then ends with its inconsistencies, exit 1).
 int resultadoPrevia(ContextoAcao& contexto, double codigo,
                     const route_import::ImportadorRotas& importador) {
     if (codigo == route_import::kResultadoFalha)
         return kPreviaRecusada; // refused or failed: the message has been shown
     const auto& previa = importador.previa();
+    // Inconsistencies that do not refuse the whole run refuse their orders.
+    const bool recusaPedidos = !previa.recusada && codigo == route_import::kResultadoInconsistente;
     const Tabela romaneios = tabelaDe(previa.qryRomaneios, kColunasRomaneiosPrevia);
     const Tabela pedidos = tabelaDe(previa.qryPedidos, kColunasPedidosPrevia);
     Tabela inconsistencias{kColunasInconsistencias, {}};
@@ -74,6 +80,7 @@ int resultadoPrevia(ContextoAcao& contexto, double codigo,
     case Formato::Json: {
         nlohmann::ordered_json documento;
         documento["importacaoRecusada"] = previa.recusada;
+        documento["pedidosRecusados"] = recusaPedidos;
         documento["romaneios"] = nlohmann::ordered_json::array();
         for (std::size_t r = 0; r < romaneios.linhas.size(); ++r) {
             auto objeto = objetoJson(romaneios, r);
@@ -90,8 +97,13 @@ int resultadoPrevia(ContextoAcao& contexto, double codigo,
     }
     }
     if (previa.recusada) {
-        contexto.erros << "korva-rotas: the import of this return would be refused: "
-                          "nothing of it would be kept\n";
+        contexto.erros << "korva-rotas: a importação deste retorno seria recusada: nada dele "
+                          "seria gravado\n";
+        return kPreviaRecusada;
+    }
+    if (recusaPedidos) {
+        contexto.erros << "korva-rotas: a importação deste retorno recusaria os pedidos com "
+                          "inconsistência e gravaria os demais\n";
         return kPreviaRecusada;
     }
     return kSucesso;
@@ -112,11 +124,29 @@ int resultado(ContextoAcao& contexto, double codigo, const db::Query& inconsiste
     return kFalha;
 }
 
+// --picture: the picture of each load of the preview, named by its route.
+int imagensPrevia(ContextoAcao& contexto, const route_import::PreviaRetorno& previa) {
+    std::vector<ImagemRomaneio> imagens;
+    const db::Query& romaneios = previa.qryRomaneios;
+    const int colunaRota = romaneios.fieldByName("ROTA").index();
+    for (int linha = 0; linha < romaneios.recordCount(); ++linha) {
+        const Variant& rota = romaneios.value(linha, colunaRota);
+        imagens.push_back({previa.mapaDoRomaneio(linha),
+                           rota.type() == Variant::Type::String ? rota.get<std::string>() : ""});
+    }
+    return gravaImagensRomaneios(contexto, imagens);
+}
+
 // The outcome of an importer run, or its preview.
 int resultadoImportador(ContextoAcao& contexto, double codigo,
                         const route_import::ImportadorRotas& importador) {
-    if (importador.modoPrevia())
-        return resultadoPrevia(contexto, codigo, importador);
+    if (importador.modoPrevia()) {
+        const int saida = resultadoPrevia(contexto, codigo, importador);
+        if (contexto.opcoes.pastaImagens.empty() || codigo == route_import::kResultadoFalha)
+            return saida;
+        const int imagens = imagensPrevia(contexto, importador.previa());
+        return saida == kSucesso ? imagens : saida;
+    }
     return resultado(contexto, codigo, importador.qryInconsistencias);
 }
 
@@ -150,24 +180,25 @@ int acaoRetorno(ContextoAcao& contexto) {
     case ImportacaoRetorno::Roadnet:
         break;
     case ImportacaoRetorno::Nenhuma:
-        contexto.erros << "korva-rotas: layout " << sessao.layout() << " of company "
-                       << sessao.empresa() << " has no return import\n";
+        contexto.erros << "korva-rotas: o layout " << sessao.layout() << " da empresa "
+                       << sessao.empresa() << " não tem importação de retorno\n";
         return kFalha;
     case ImportacaoRetorno::Visilog:
         if (!contexto.opcoes.arquivo.empty()) {
-            contexto.erros << "korva-rotas: layout 2 takes its routes from the Visilog web "
-                              "service; give no FILE\n";
+            contexto.erros << "korva-rotas: o layout 2 busca as rotas no serviço web Visilog; "
+                              "não informe ARQUIVO\n";
             return kUsoInvalido;
         }
         return retornoVisilog(contexto);
     case ImportacaoRetorno::Ravex:
         if (contexto.opcoes.previa) {
-            contexto.erros << "korva-rotas: layout 4 imports the Ravex routes route by route; "
-                              "it has no preview\n";
+            contexto.erros << "korva-rotas: o layout 4 importa as rotas Ravex rota a rota; "
+                              "não tem prévia\n";
             return kUsoInvalido;
         }
         if (!contexto.opcoes.arquivo.empty()) {
-            contexto.erros << "korva-rotas: layout 4 takes its routes from Ravex; give no FILE\n";
+            contexto.erros
+                << "korva-rotas: o layout 4 busca as rotas na Ravex; não informe ARQUIVO\n";
             return kUsoInvalido;
         }
         // The monitoring window's "Processa Retorno": the routes of its one-day window.
@@ -177,7 +208,7 @@ int acaoRetorno(ContextoAcao& contexto) {
         });
     }
     if (contexto.opcoes.arquivo.empty()) {
-        contexto.erros << "korva-rotas: retorno needs the route FILE under layout "
+        contexto.erros << "korva-rotas: retorno precisa do ARQUIVO de rotas no layout "
                        << sessao.layout() << "\n";
         return kUsoInvalido;
     }

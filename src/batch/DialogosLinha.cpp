@@ -49,14 +49,14 @@ bool DialogosLinha::question(const std::string& text) {
 
 std::optional<std::string> DialogosLinha::saveFileName(const std::string& title, const std::string&,
                                                        const std::string&) {
-    linha("save", title + " -> cancelled (no file dialog without a display)");
+    linha("save", title + " -> cancelado (sem tela não há diálogo de arquivo)");
     return std::nullopt;
 }
 
 std::optional<std::string> DialogosLinha::openFileName(const std::string& title,
                                                        const std::string&) {
     if (!arquivoAbrir_) {
-        linha("open", title + " -> cancelled");
+        linha("open", title + " -> cancelado");
         return std::nullopt;
     }
     linha("open", title + " -> " + *arquivoAbrir_);
@@ -67,12 +67,14 @@ void DialogosLinha::setClipboardText(const std::string& text) {
     linha("clipboard", text);
 }
 
-void DialogosLinha::openWithDesktop(const std::string& path) {
-    linha("open with desktop", path + " (skipped without a display)");
+bool DialogosLinha::openWithDesktop(const std::string& path) {
+    // Said on its line: no second message about a program that was never asked.
+    linha("open with desktop", path + " (não aberto: sem tela)");
+    return true;
 }
 
 void DialogosLinha::printPreview(const std::string& title, const std::function<void(QPrinter&)>&) {
-    linha("print preview", title + " (skipped without a display)");
+    linha("print preview", title + " (não exibida: sem tela)");
 }
 
 } // namespace korva::batch

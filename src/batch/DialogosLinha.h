@@ -22,7 +22,7 @@ public:
     std::optional<std::string> openFileName(const std::string& title,
                                             const std::string& filter) override;
     void setClipboardText(const std::string& text) override;
-    void openWithDesktop(const std::string& path) override;
+    bool openWithDesktop(const std::string& path) override;
     void printPreview(const std::string& title,
                       const std::function<void(QPrinter&)>& render) override;
 

@@ -209,7 +209,7 @@ void imprimir(const Tabela& tabela, Formato formato, std::ostream& saida) {
         imprimirLinha(titulos, false);
         for (const auto& celulas : textos)
             imprimirLinha(celulas, true);
-        saida << "(" << tabela.linhas.size() << (tabela.linhas.size() == 1 ? " row" : " rows")
+        saida << "(" << tabela.linhas.size() << (tabela.linhas.size() == 1 ? " linha" : " linhas")
               << ")\n";
         return;
     }

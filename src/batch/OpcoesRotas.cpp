@@ -9,66 +9,79 @@
 namespace korva::batch {
 
 const char* const kAjudaRotas =
-    "usage: korva-rotas --db DB|--odbc CONNECTION --company N [--user USER] [--from DD/MM/YYYY] "
-    "[--to DD/MM/YYYY]\n"
-    "                   [--format table|csv|json] [--no] ACTION ...\n"
+    "uso: korva-rotas --db BANCO|--odbc CONEXAO --company N [--user USUARIO] "
+    "[--from DD/MM/AAAA]\n"
+    "                 [--to DD/MM/AAAA] [--format table|csv|json] [--no] ACAO ...\n"
     "\n"
-    "Runs the routing window's actions on a database without a person and without a display,\n"
-    "with the window's own code, messages, files and database effects.\n"
+    "Executa as ações da janela de integração de roteirização sobre um banco, sem pessoa e sem\n"
+    "tela, com o código, as mensagens, os arquivos e os efeitos no banco da própria janela.\n"
     "\n"
-    "Actions:\n"
+    "Ações:\n"
     "  list pendentes|inconsistentes|enviados|roteirizados\n"
-    "      the orders (or the returns) of the company in the period\n"
+    "      os pedidos (ou os retornos) da empresa no período\n"
     "  gerar pendentes|enviados --orders 1,2,3|--all\n"
-    "      \"Gerar\": ticks the orders in the list of the period and exports them (pending\n"
-    "      orders are first checked at the tax registry)\n"
-    "  retorno [FILE] [--preview]\n"
-    "      \"Processar Retorno\" by the company's layout: PathFind or Roadnet with the route\n"
-    "      FILE; Visilog (layout 2, no FILE) with the routes of the period from the Visilog\n"
-    "      web service (KORVA_VISILOG_URL); prints the id of the return, or the\n"
-    "      inconsistencies of a refused import; Ravex (layout 4, no FILE): the monitoring\n"
-    "      window's \"Processa Retorno\", progress lines as for monitoramento\n"
-    "      --preview (PathFind, Roadnet, Visilog): prints the loads the import would create\n"
-    "      (with capacity warnings), their orders in loading order and the inconsistencies,\n"
-    "      and writes nothing; exit 0, or 2 when the import would be refused\n"
+    "      \"Gerar\": marca os pedidos na lista do período e os exporta (os pedidos\n"
+    "      pendentes passam antes pela consulta do cadastro na SEFAZ)\n"
+    "  retorno [ARQUIVO] [--preview [--picture PASTA]]\n"
+    "      \"Processar Retorno\" pelo layout da empresa: PathFind ou Roadnet com o ARQUIVO de\n"
+    "      rotas; Visilog (layout 2, sem ARQUIVO) com as rotas do período do serviço web\n"
+    "      Visilog (KORVA_VISILOG_URL); escreve o código do retorno, ou as inconsistências\n"
+    "      de uma importação recusada; Ravex (layout 4, sem ARQUIVO): o \"Processa Retorno\"\n"
+    "      da janela de monitoramento, com as linhas de progresso de monitoramento\n"
+    "      --preview (PathFind, Roadnet, Visilog): escreve os romaneios que a importação\n"
+    "      criaria (com os avisos de capacidade), seus pedidos na ordem de carregamento e as\n"
+    "      inconsistências, e não grava nada; sai com 0, ou com 2 quando a importação\n"
+    "      recusaria o retorno ou algum de seus pedidos (a importação sairia com 1)\n"
+    "      --picture PASTA: também a imagem de cada romaneio que a importação criaria,\n"
+    "      como PASTA/rota-ROTA.png (veja detalhes)\n"
     "  enviar --orders N,N|--all\n"
-    "      layout 4 (Ravex 2.0): \"Enviar\" on pending orders of the period: the monitoring\n"
-    "      window's \"Envia Pedidos\"; progress lines as for monitoramento\n"
-    "  desfazer RETURN_ID\n"
-    "      undoes a return of the company\n"
-    "  detalhes RETURN_ID\n"
-    "      the loads of a return and their orders in loading order\n"
-    "  crossdocking RETURN_ID LOAD on|off\n"
-    "      marks or clears cross docking of a load of the return, then prints its orders\n"
-    "  carga-inicial produtos|veiculos|clientes [--select KEYS|--all]\n"
-    "      \"Gerar Carga\": product groups (KEYS: group codes), vehicles (KEYS: equipment\n"
-    "      codes), or every client invoiced in the period\n"
-    "  monitoramento LOAD envia|resolve|cancela [--context Faturamento]\n"
-    "      the trip monitoring window's \"Envia\", \"Resolve\" or \"Cancela\" for a load of\n"
-    "      the company, by its monitoring layout (Pathfind, Trafegus, Ravex); each progress\n"
-    "      line is printed on standard output as \"progress: text\", \"success: text\",\n"
-    "      \"failure: text\" or \"notice: text\"; exit 1 when a failure line was written\n"
+    "      layout 4 (Ravex 2.0): \"Enviar\" dos pedidos pendentes do período: o \"Envia\n"
+    "      Pedidos\" da janela de monitoramento, com as linhas de progresso de monitoramento\n"
+    "  desfazer RETORNO\n"
+    "      desfaz um retorno da empresa\n"
+    "  detalhes RETORNO [--picture PASTA]\n"
+    "      os romaneios de um retorno e seus pedidos na ordem de carregamento\n"
+    "      --picture PASTA: também a imagem de cada romaneio (linha da rota, paradas\n"
+    "      numeradas, escala, distâncias, notas sobre dados errados) como\n"
+    "      PASTA/romaneio-ROMANEIO.png; depois da lista, uma linha \"imagem: CAMINHO\" por\n"
+    "      arquivo e \"  nota: TEXTO\" por nota (com --format json, na saída de erro); sai\n"
+    "      com 1 quando um arquivo não pode ser gravado\n"
+    "  crossdocking RETORNO ROMANEIO on|off\n"
+    "      marca ou desmarca o cross docking de um romaneio do retorno e escreve seus pedidos\n"
+    "  carga-inicial produtos|veiculos --select CODIGOS|--all\n"
+    "      \"Gerar Carga\": os grupos de produtos (CODIGOS: códigos dos grupos) ou os\n"
+    "      veículos (CODIGOS: códigos dos equipamentos) marcados, ou todos (--all)\n"
+    "  carga-inicial clientes\n"
+    "      \"Gerar Carga\" dos clientes: todos os clientes faturados no período (sem\n"
+    "      --select nem --all)\n"
+    "  monitoramento ROMANEIO envia|resolve|cancela [--context Faturamento]\n"
+    "      o \"Envia\", \"Resolve\" ou \"Cancela\" da janela de monitoramento de viagens para\n"
+    "      um romaneio da empresa, pelo layout de monitoramento (Pathfind, Trafegus, Ravex);\n"
+    "      cada linha de progresso vai para a saída padrão como \"progress: texto\",\n"
+    "      \"success: texto\", \"failure: texto\" ou \"notice: texto\"; sai com 1 quando\n"
+    "      escreveu uma linha de falha, ou quando a operação não foi executada\n"
     "\n"
-    "Options:\n"
-    "  --db DB          the stand-in database file (or --odbc)\n"
-    "  --odbc TEXT      an ODBC connection string instead of --db: the database is reached\n"
-    "                   through the ODBC driver manager, as the ERP hands its connection over\n"
-    "  --company N      the company (required)\n"
-    "  --user USER      the database user (default KORVA); over --odbc the stand-in's session\n"
-    "                   logs in as that user (a real server's user is the string's UID)\n"
-    "  --from, --to     the period; by default as in the window: the server's day minus 30\n"
-    "                   days to the server's day (for carga-inicial clientes: minus 360 days)\n"
-    "  --format F       table (default), csv or json, for lists, details and inconsistencies\n"
-    "  --no             answer No to every question (default: Yes)\n"
-    "  --context TEXT   monitoramento: the opener's context (Faturamento: opened from invoicing)\n"
-    "  --help           this text\n"
+    "Opções:\n"
+    "  --db BANCO       o arquivo do banco de dados (ou --odbc)\n"
+    "  --odbc TEXTO     uma cadeia de conexão ODBC em vez de --db: o banco é acessado pelo\n"
+    "                   gerenciador de drivers ODBC, como o ERP entrega a sua conexão\n"
+    "  --company N      a empresa (obrigatória)\n"
+    "  --user USUARIO   o usuário do banco (padrão KORVA); por --odbc a sessão entra como esse\n"
+    "                   usuário (num servidor real, o usuário é o UID da cadeia de conexão)\n"
+    "  --from, --to     o período; por padrão como na janela: o dia do servidor menos 30 dias\n"
+    "                   até o dia do servidor (carga-inicial clientes: menos 360 dias)\n"
+    "  --format F       table (padrão), csv ou json, para listas, detalhes e inconsistências\n"
+    "  --no             responde Não a todas as perguntas (padrão: Sim)\n"
+    "  --context TEXTO  monitoramento: o contexto de quem abre (Faturamento: aberto pelo\n"
+    "                   faturamento)\n"
+    "  --help           este texto\n"
     "\n"
-    "Every message box is printed on standard error as one line \"kind: text\" (kinds:\n"
-    "information, warning, error, question; a question line ends with the answer given).\n"
-    "Lists go to standard output.\n"
+    "Cada caixa de mensagem vai para a saída de erros como uma linha \"tipo: texto\" (tipos:\n"
+    "information, warning, error, question; a linha de uma pergunta termina com a resposta\n"
+    "dada, -> yes ou -> no). As listas vão para a saída padrão.\n"
     "\n"
-    "Exit codes: 0 success; 1 the action reported an error, a refusal or inconsistencies;\n"
-    "2 bad usage, or (retorno --preview) the import would be refused.\n";
+    "Códigos de saída: 0 sucesso; 1 a ação mostrou um erro, uma recusa ou inconsistências;\n"
+    "2 uso incorreto, ou (retorno --preview) a importação recusaria o retorno ou pedidos.\n";
 
 namespace {
 
@@ -77,7 +90,8 @@ double numero(const std::string& opcao, const std::string& texto) {
     const auto [resto, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
     if (texto.empty() || erro != std::errc() || resto != texto.data() + texto.size() ||
         !std::isfinite(valor) || valor <= 0 || valor != std::trunc(valor))
-        throw UsoInvalido(opcao + ": expected a positive whole number, got \"" + texto + "\"");
+        throw UsoInvalido(opcao + ": esperado um número inteiro positivo, recebido \"" + texto +
+                          "\"");
     return valor;
 }
 
@@ -101,7 +115,7 @@ DateTime data(const std::string& opcao, const std::string& texto) {
     FormatSettings brasil;
     const auto valor = texto.size() == 10 ? tryStrToDate(texto, brasil) : std::nullopt;
     if (!valor)
-        throw UsoInvalido(opcao + ": expected a date DD/MM/YYYY, got \"" + texto + "\"");
+        throw UsoInvalido(opcao + ": esperada uma data DD/MM/AAAA, recebido \"" + texto + "\"");
     return *valor;
 }
 
@@ -113,7 +127,7 @@ void exigirUmDe(const std::string& acao, const std::string& valor,
     std::string lista;
     for (const char* v : validos)
         lista += (lista.empty() ? "" : "|") + std::string(v);
-    throw UsoInvalido(acao + ": expected " + lista + ", got \"" + valor + "\"");
+    throw UsoInvalido(acao + ": esperado " + lista + ", recebido \"" + valor + "\"");
 }
 
 } // namespace
@@ -130,7 +144,7 @@ OpcoesRotas lerOpcoesRotas(const std::vector<std::string>& argumentos) {
         const std::string& arg = argumentos[i];
         auto valor = [&]() -> std::string {
             if (i + 1 >= argumentos.size())
-                throw UsoInvalido(arg + " needs a value");
+                throw UsoInvalido(arg + " precisa de um valor");
             return argumentos[++i];
         };
         if (arg == "--help" || arg == "-h") {
@@ -165,38 +179,42 @@ OpcoesRotas lerOpcoesRotas(const std::vector<std::string>& argumentos) {
             opcoes.responderNao = true;
         } else if (arg == "--preview") {
             opcoes.previa = true;
+        } else if (arg == "--picture") {
+            opcoes.pastaImagens = valor();
+            if (opcoes.pastaImagens.empty())
+                throw UsoInvalido("--picture precisa de uma PASTA");
         } else if (arg == "--orders" || arg == "--select") {
             if (temSelecao)
-                throw UsoInvalido("give one of --orders, --select and --all");
+                throw UsoInvalido("informe apenas uma das opções --orders, --select e --all");
             opcoes.selecionados = listaNumeros(arg, valor());
             temSelecao = true;
             opcaoSelecao = arg;
         } else if (arg == "--all") {
             if (temSelecao)
-                throw UsoInvalido("give one of --orders, --select and --all");
+                throw UsoInvalido("informe apenas uma das opções --orders, --select e --all");
             opcoes.todos = true;
             temSelecao = true;
             opcaoSelecao = arg;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            throw UsoInvalido("unknown option " + arg);
+            throw UsoInvalido("opção desconhecida " + arg);
         } else {
             posicionais.push_back(arg);
         }
     }
     if (opcoes.banco.empty() == opcoes.odbc.empty())
-        throw UsoInvalido("give the database with --db or --odbc (one of them)");
+        throw UsoInvalido("informe o banco com --db ou com --odbc (apenas um deles)");
     if (!temEmpresa)
-        throw UsoInvalido("give the company with --company");
+        throw UsoInvalido("informe a empresa com --company");
     if (posicionais.empty())
-        throw UsoInvalido("give an action");
+        throw UsoInvalido("informe uma ação");
     if (opcoes.dataInicial && opcoes.dataFinal && *opcoes.dataInicial > *opcoes.dataFinal)
-        throw UsoInvalido("--from is after --to");
+        throw UsoInvalido("--from é posterior a --to");
 
     const std::string acao = posicionais[0];
     auto argumentosDaAcao = [&](std::size_t quantos) {
         if (posicionais.size() != quantos + 1)
-            throw UsoInvalido(acao + " takes " + std::to_string(quantos) +
-                              (quantos == 1 ? " argument" : " arguments"));
+            throw UsoInvalido(acao + " recebe " + std::to_string(quantos) +
+                              (quantos == 1 ? " argumento" : " argumentos"));
     };
     bool aceitaFormato = false;
     bool aceitaSelecao = false;
@@ -212,18 +230,18 @@ OpcoesRotas lerOpcoesRotas(const std::vector<std::string>& argumentos) {
         opcoes.lista = posicionais[1];
         exigirUmDe(acao, opcoes.lista, {"pendentes", "enviados"});
         if (!temSelecao || opcaoSelecao == "--select")
-            throw UsoInvalido("gerar needs --orders 1,2,3 or --all");
+            throw UsoInvalido("gerar precisa de --orders 1,2,3 ou --all");
         aceitaSelecao = true;
     } else if (acao == "enviar") {
         argumentosDaAcao(0);
         opcoes.acao = Acao::Enviar;
         if (!temSelecao || opcaoSelecao == "--select")
-            throw UsoInvalido("enviar needs --orders 1,2,3 or --all");
+            throw UsoInvalido("enviar precisa de --orders 1,2,3 ou --all");
         aceitaSelecao = true;
     } else if (acao == "retorno") {
         // The file of a file layout; none under layout 2 (the Visilog web service).
         if (posicionais.size() > 2)
-            throw UsoInvalido("retorno takes at most 1 argument");
+            throw UsoInvalido("retorno recebe no máximo 1 argumento");
         opcoes.acao = Acao::Retorno;
         opcoes.arquivo = posicionais.size() == 2 ? posicionais[1] : std::string();
         aceitaFormato = true;
@@ -251,10 +269,11 @@ OpcoesRotas lerOpcoesRotas(const std::vector<std::string>& argumentos) {
         exigirUmDe(acao, opcoes.lista, {"produtos", "veiculos", "clientes"});
         if (opcoes.lista == "clientes") {
             if (temSelecao)
-                throw UsoInvalido("carga-inicial clientes writes every client of the period; "
-                                  "it takes no --select or --all");
+                throw UsoInvalido("carga-inicial clientes grava todos os clientes do período; "
+                                  "não recebe --select nem --all");
         } else if (!temSelecao || opcaoSelecao == "--orders") {
-            throw UsoInvalido("carga-inicial " + opcoes.lista + " needs --select KEYS or --all");
+            throw UsoInvalido("carga-inicial " + opcoes.lista +
+                              " precisa de --select CODIGOS ou --all");
         }
         aceitaSelecao = true;
     } else if (acao == "monitoramento") {
@@ -264,16 +283,19 @@ OpcoesRotas lerOpcoesRotas(const std::vector<std::string>& argumentos) {
         opcoes.operacao = posicionais[2];
         exigirUmDe(acao, opcoes.operacao, {"envia", "resolve", "cancela"});
     } else {
-        throw UsoInvalido("unknown action " + acao);
+        throw UsoInvalido("ação desconhecida " + acao);
     }
     if (opcoes.previa && opcoes.acao != Acao::Retorno)
-        throw UsoInvalido("--preview applies to retorno only");
+        throw UsoInvalido("--preview vale apenas para retorno");
+    if (!opcoes.pastaImagens.empty() && opcoes.acao != Acao::Detalhes &&
+        !(opcoes.acao == Acao::Retorno && opcoes.previa))
+        throw UsoInvalido("--picture vale apenas para retorno --preview e detalhes");
     if (temContexto && opcoes.acao != Acao::Monitoramento)
-        throw UsoInvalido("--context applies to monitoramento only");
+        throw UsoInvalido("--context vale apenas para monitoramento");
     if (temFormato && !aceitaFormato)
-        throw UsoInvalido(acao + " prints no list; --format does not apply");
+        throw UsoInvalido(acao + " não escreve lista; --format não se aplica");
     if (temSelecao && !aceitaSelecao)
-        throw UsoInvalido(acao + " takes no " + opcaoSelecao);
+        throw UsoInvalido(acao + " não recebe " + opcaoSelecao);
     return opcoes;
 }
 

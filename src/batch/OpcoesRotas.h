@@ -48,6 +48,7 @@ struct OpcoesRotas {
     std::string lista;
     std::string arquivo;              // retorno
     bool previa = false;              // retorno --preview: what the import would create
+    std::string pastaImagens;         // retorno --preview, detalhes: --picture FOLDER
     double idRetorno = 0;             // desfazer, detalhes, crossdocking
     double romaneio = 0;              // crossdocking, monitoramento
     std::string operacao;             // monitoramento: envia|resolve|cancela

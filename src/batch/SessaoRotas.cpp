@@ -1,5 +1,6 @@
 #include "SessaoRotas.h"
 
+#include "ErrorTranslation.h"
 #include "Errors.h"
 #include "RotinasBanco.h"
 #include "db/OdbcConnection.h"
@@ -28,20 +29,24 @@ SessaoRotas::SessaoRotas(const OpcoesRotas& opcoes) : empresa_(opcoes.empresa) {
         database_.attach(db::HandleKind::Odbc, odbc_->handle());
     } else {
         if (!std::filesystem::is_regular_file(opcoes.banco))
-            throw Error("no database at " + opcoes.banco);
+            throw Error("Banco de dados não encontrado: " + opcoes.banco);
         host_ = std::make_unique<hostdb::HostDatabase>(opcoes.banco, opcoes.usuario);
         database_.attach(db::HandleKind::Sqlite, host_->handle());
     }
     listas_ = std::make_unique<routing_export::RoutingLists>(database_);
 
-    // The company must be one of the window's company list (those the user may see).
+    // As the ERP's login: a company that is not registered is refused in the database's own
+    // words ("Empresa 7 não cadastrada."), then one the user may not work with.
+    try {
+        db::Query define(database_, kDefineEmpresa);
+        define.setFloat("EMPRESA", empresa_);
+        define.execSql();
+    } catch (const db::DatabaseError& erro) {
+        throw Error(TraduzMensagem(database_, erro.what()));
+    }
+    if (const auto recusa = RecusaPermissaoEmpresa(database_, empresa_))
+        throw Error(*recusa);
     listas_->openEmpresas();
-    if (!listas_->Q_Empresa.locate("CODIGO_EMPRESA", Variant(static_cast<double>(empresa_))))
-        throw Error("company " + std::to_string(empresa_) + " is not one the user " +
-                    opcoes.usuario + " may work with");
-    db::Query define(database_, kDefineEmpresa);
-    define.setFloat("EMPRESA", empresa_);
-    define.execSql();
     listas_->openParametros(Variant(static_cast<double>(empresa_)));
     if (listas_->Q_Parametros.recordCount() > 0)
         layout_ = routing_export::layoutCode(

@@ -8,9 +8,11 @@
 #include "SessaoRotas.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <exception>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -51,7 +53,7 @@ int executar(const OpcoesRotas& opcoes, DialogosLinha& dialogos) {
         const std::string texto = korva::TraduzMensagem(sessao.database(), erro.what());
         dialogos.message(korva::MessageKind::Error, texto);
         if (texto != erro.what())
-            std::cerr << "korva-rotas: technical message: " << umaLinha(erro.what()) << '\n';
+            std::cerr << "korva-rotas: mensagem técnica: " << umaLinha(erro.what()) << '\n';
         return kFalha;
     }
 }
@@ -64,15 +66,24 @@ int main(int argc, char** argv) {
     try {
         opcoes = lerOpcoesRotas(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsoInvalido& erro) {
-        std::cerr << "korva-rotas: " << erro.what() << " (korva-rotas --help shows the usage)\n";
+        std::cerr << "korva-rotas: " << erro.what() << " (korva-rotas --help mostra o uso)\n";
         return kUsoInvalido;
     }
     if (opcoes.ajuda) {
         std::cout << kAjudaRotas;
         return kSucesso;
     }
-    // The web-service clients (tax registry) wait for their answers in a local event loop.
-    QCoreApplication aplicacao(argc, argv);
+    // The web-service clients (tax registry) wait for their answers in a local event loop. The
+    // pictures of --picture draw text, which needs a GUI application: on the offscreen platform
+    // unless another one is named, as korva-rotas never shows a window.
+    std::unique_ptr<QCoreApplication> aplicacao;
+    if (opcoes.pastaImagens.empty()) {
+        aplicacao = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        aplicacao = std::make_unique<QGuiApplication>(argc, argv);
+    }
 
     auto servico = std::make_unique<DialogosLinha>(std::cerr, !opcoes.responderNao);
     DialogosLinha& dialogos = *servico;

@@ -579,7 +579,7 @@ std::optional<double> tryStrToFloat(std::string_view text, const FormatSettings&
 double strToFloat(std::string_view text, const FormatSettings& settings) {
     if (auto value = tryStrToFloat(text, settings))
         return *value;
-    throw Error("'" + std::string(text) + "' is not a valid floating point value");
+    throw Error("'" + std::string(text) + "' não é um número válido");
 }
 
 std::string formatDateTime(std::string_view picture, DateTime value,
@@ -657,7 +657,7 @@ std::optional<DateTime> tryStrToDate(std::string_view text, const FormatSettings
 DateTime strToDate(std::string_view text, const FormatSettings& settings) {
     if (auto value = tryStrToDate(text, settings))
         return *value;
-    throw Error("'" + std::string(text) + "' is not a valid date");
+    throw Error("'" + std::string(text) + "' não é uma data válida");
 }
 
 std::string variantToStr(const Variant& value, const FormatSettings& settings) {

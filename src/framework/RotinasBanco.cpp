@@ -6,6 +6,8 @@
 #include "db/Names.h"
 #include "db/Query.h"
 
+#include <cstdio>
+
 namespace korva {
 namespace {
 
@@ -158,6 +160,23 @@ std::string UsuarioBanco(db::Database& database) {
     db::Query query(database, kUsuarioBanco);
     query.open();
     return query.fieldByName("USER").asString();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+constexpr const char* kPermissaoEmpresa =
+    "select KORVA.PERMISSAO_EMPRESA(:CODIGO_EMPRESA) PERMISSAO, user USUARIO from dual";
+
+std::optional<std::string> RecusaPermissaoEmpresa(db::Database& database, double codigoEmpresa) {
+    db::Query query(database, kPermissaoEmpresa);
+    query.setFloat("CODIGO_EMPRESA", codigoEmpresa);
+    query.open();
+    if (query.fieldByName("PERMISSAO").asFloat() == 1)
+        return std::nullopt;
+    char codigo[32];
+    std::snprintf(codigo, sizeof codigo, "%.0f", codigoEmpresa);
+    return "O usuário " + query.fieldByName("USUARIO").asString() +
+           " não tem permissão de acesso à empresa " + codigo + ".";
 }
 
 // ---------------------------------------------------------------------------------------------

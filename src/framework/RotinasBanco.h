@@ -8,6 +8,7 @@
 #include "Variant.h"
 #include "db/Database.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,11 @@ std::string NomeEmpresa(db::Database& database, double codigoEmpresa);
 
 // The database user of the session.
 std::string UsuarioBanco(db::Database& database);
+
+// The refusal of a company the session's user may not work with (KORVA.PERMISSAO_EMPRESA), in
+// the ERP's words: "O usuário VENDAS não tem permissão de acesso à empresa 3."; nullopt when
+// the user may work with it.
+std::optional<std::string> RecusaPermissaoEmpresa(db::Database& database, double codigoEmpresa);
 
 // The numeric id of the database user of the session.
 int CodigoUsuarioBanco(db::Database& database);

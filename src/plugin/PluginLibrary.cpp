@@ -177,6 +177,13 @@ void PluginLibrary::DBSync(const HostConnection* connection) {
 void PluginLibrary::Ex_F_IntegracaoPedidosRoteirizacao(bool modal) {
     requireNotReleased("Ex_F_IntegracaoPedidosRoteirizacao");
     application();
+    // A company the user may not work with would show a window without pages: said instead.
+    const auto empresa = EmpresaCorrente(DataModule_Library->Database1).number();
+    if (const auto recusa =
+            RecusaPermissaoEmpresa(DataModule_Library->Database1, empresa.value_or(0))) {
+        dialogs().message(MessageKind::Warning, *recusa);
+        return;
+    }
     auto window = std::make_unique<RoutingWindow>(*DataModule_Library);
     if (!modal) {
         window->show();

@@ -20,15 +20,11 @@ const std::string kInconsistencias =
     "KORVA_VEN.RETORNO_ROTEIRIZADOR_INCONSIS WHERE ID_INCONSISTENCIA IN (SELECT NUMERO FROM "
     "KORVA.CLAUSULA_IN WHERE CHAVE = 1)";
 
-// Order checks.
-const std::string kPedidoDaEmpresa = "SELECT 1 FROM KORVA_VEN.PEDIDO P WHERE "
-                                     "P.SEQUENCIAL_PEDIDO=:SEQUENCIAL_PEDIDO AND "
-                                     "P.CODIGO_EMPRESA=:CODIGO_EMPRESA";
-const std::string kPedidoComRomaneio =
-    "SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R, KORVA_VEN.PEDIDO P WHERE "
-    "R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO AND P.SEQUENCIAL_PEDIDO=:SEQUENCIAL_PEDIDO AND "
-    "P.CODIGO_EMPRESA=:CODIGO_EMPRESA";
-const std::string kPedidoCancelado = kPedidoDaEmpresa + " AND P.SITUACAO IN ('C','R')";
+// Order checks: the order of the company, with its situation and the load it is linked to.
+const std::string kPedidoConferido =
+    "SELECT P.SITUACAO, R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.PEDIDO P, KORVA_VEN.ROMANEIO R WHERE "
+    "R.SEQUENCIAL_ROMANEIO (+) = P.SEQUENCIAL_ROMANEIO AND P.SEQUENCIAL_PEDIDO=:SEQUENCIAL_PEDIDO "
+    "AND P.CODIGO_EMPRESA=:CODIGO_EMPRESA";
 
 const std::string kLimpaInconsistenciaPedido =
     "BEGIN DELETE FROM KORVA_VEN.RETORNO_ROTEIRIZADOR_INCONSIS WHERE SEQUENCIAL_PEDIDO "
@@ -147,9 +143,7 @@ bool temLinha(db::Query& query) {
 
 ImportadorRotas::ImportadorRotas(db::Database& database, ProgressSink& progress)
     : qryInconsistencias(database, kInconsistencias), database_(database), progress_(progress),
-      qryPedido(database), qryPedidoDaEmpresa_(database, kPedidoDaEmpresa),
-      qryPedidoComRomaneio_(database, kPedidoComRomaneio),
-      qryPedidoCancelado_(database, kPedidoCancelado),
+      qryPedido(database), qryPedidoConferido_(database, kPedidoConferido),
       qryInsereRetornoPedido_(database, kInsereRetornoPedido),
       qryInsereRetornoPedidoVisilog_(database, kInsereRetornoPedidoVisilog), previa_(database) {}
 
@@ -158,51 +152,25 @@ ImportadorRotas::~ImportadorRotas() = default;
 // ---------------------------------------------------------------------------------------------
 // Order checks and vehicle lookup
 
-bool ImportadorRotas::pedidoNaoEhEmpresaCorrente(const std::string& placa, double codigo_empresa,
-                                                 double pedido, double romaneio) {
-    db::Query& query = qryPedidoDaEmpresa_;
-    query.setFloat("SEQUENCIAL_PEDIDO", pedido);
-    query.setFloat("CODIGO_EMPRESA", codigo_empresa);
-    if (temLinha(query))
-        return false;
-    limpaInconsistenciaPedido(pedido, romaneio);
-    registraInconsistencia(pedido, romaneio, codigo_empresa, placa,
-                           "O pedido não é da empresa selecionada.");
-    return true;
-}
-
-bool ImportadorRotas::pedidoTemRomaneio(const std::string& placa, double codigo_empresa,
-                                        double pedido, double romaneio) {
-    db::Query& query = qryPedidoComRomaneio_;
-    query.setFloat("SEQUENCIAL_PEDIDO", pedido);
-    query.setFloat("CODIGO_EMPRESA", codigo_empresa);
-    if (!temLinha(query))
-        return false;
-    const std::string existente = floatToStr(query.fieldByName("SEQUENCIAL_ROMANEIO").asFloat());
-    limpaInconsistenciaPedido(pedido, romaneio);
-    registraInconsistencia(pedido, romaneio, codigo_empresa, placa,
-                           "O pedido já está vinculado ao romaneio " + existente + ".");
-    return true;
-}
-
-bool ImportadorRotas::pedidoCancelado(const std::string& placa, double codigo_empresa,
-                                      double pedido, double romaneio) {
-    db::Query& query = qryPedidoCancelado_;
-    query.setFloat("SEQUENCIAL_PEDIDO", pedido);
-    query.setFloat("CODIGO_EMPRESA", codigo_empresa);
-    if (!temLinha(query))
-        return false;
-    limpaInconsistenciaPedido(pedido, romaneio);
-    registraInconsistencia(pedido, romaneio, codigo_empresa, placa,
-                           "O pedido está cancelado ou reprovado.");
-    return true;
-}
-
 bool ImportadorRotas::pedidoRecusado(const std::string& placa, double codigo_empresa, double pedido,
                                      double romaneio) {
-    return pedidoNaoEhEmpresaCorrente(placa, codigo_empresa, pedido, romaneio) ||
-           pedidoTemRomaneio(placa, codigo_empresa, pedido, romaneio) ||
-           pedidoCancelado(placa, codigo_empresa, pedido, romaneio);
+    db::Query& query = qryPedidoConferido_;
+    query.setFloat("SEQUENCIAL_PEDIDO", pedido);
+    query.setFloat("CODIGO_EMPRESA", codigo_empresa);
+    std::string motivo;
+    if (!temLinha(query)) {
+        motivo = "O pedido não é da empresa selecionada.";
+    } else if (const db::Field carga = query.fieldByName("SEQUENCIAL_ROMANEIO"); !carga.isNull()) {
+        motivo = "O pedido já está vinculado ao romaneio " + floatToStr(carga.asFloat()) + ".";
+    } else if (const std::string situacao = query.fieldByName("SITUACAO").asString();
+               situacao == "C" || situacao == "R") {
+        motivo = "O pedido está cancelado ou reprovado.";
+    } else {
+        return false;
+    }
+    limpaInconsistenciaPedido(pedido, romaneio);
+    registraInconsistencia(pedido, romaneio, codigo_empresa, placa, motivo);
+    return true;
 }
 
 int ImportadorRotas::codigoVeiculo(const std::string& placa, double codigo_empresa,

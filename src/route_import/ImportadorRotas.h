@@ -77,16 +77,10 @@ public:
     // The same, for a window that binds its grids to the preview's queries.
     PreviaRetorno& previaEditavel() { return previa_; }
 
-    // The order checks, run in this order, each stopping the line when it answers true. Each
-    // deletes the order's earlier inconsistency rows and records its own (with the current
-    // plate and load) before answering true; the caller counts it.
-    bool pedidoNaoEhEmpresaCorrente(const std::string& placa, double codigo_empresa, double pedido,
-                                    double romaneio);
-    bool pedidoTemRomaneio(const std::string& placa, double codigo_empresa, double pedido,
-                           double romaneio);
-    bool pedidoCancelado(const std::string& placa, double codigo_empresa, double pedido,
-                         double romaneio);
-    // The three checks in their order; true when one of them refused the order.
+    // The order checks, in this order: the order is of the company, is not linked to a load
+    // yet, is neither cancelled nor refused; all three answered by one read of the order. The
+    // first that fails deletes the order's earlier inconsistency rows and records its own (with
+    // the current plate and load); then the answer is true and the caller counts it.
     bool pedidoRecusado(const std::string& placa, double codigo_empresa, double pedido,
                         double romaneio);
     // The active vehicle of the plate (the importer's plate rule), or 0 after recording
@@ -212,9 +206,7 @@ private:
 
     // The statements run for every order of a file, kept with their prepared statements and
     // parameters between the orders.
-    db::Query qryPedidoDaEmpresa_;
-    db::Query qryPedidoComRomaneio_;
-    db::Query qryPedidoCancelado_;
+    db::Query qryPedidoConferido_;
     db::Query qryInsereRetornoPedido_;
     db::Query qryInsereRetornoPedidoVisilog_;
 

@@ -3,6 +3,7 @@
 // (updated when it exists), with the company itself as supplier.
 #include "FormatSettings.h"
 #include "ImportacaoPathFindRotas.h"
+#include "LeitorLinhas.h"
 #include "RotinasBanco.h"
 
 namespace korva::route_import {
@@ -102,10 +103,20 @@ void ImportacaoPathFindRotas::lancaDespesaPedagio(const std::string& placa, int&
         query.setFloat("SEQUENCIAL_ROMANEIO", romaneio);
         query.execSql();
     } else {
-        // A vehicle without a readable owner does not convert: that ends the import.
-        const double proprietario = strToFloat(
+        // A vehicle without a readable owner (an unregistered plate among them) does not
+        // convert: that ends the import, with the header's line and what the posting needs.
+        const std::string dono =
             variantToStr(BuscaValorCampo(database_, "KORVA_FRO.EQUIPAMENTO", "CODIGO_PROPRIETARIO",
-                                         "CODIGO_EQUIPAMENTO", Variant(codigoVeiculo))));
+                                         "CODIGO_EQUIPAMENTO", Variant(codigoVeiculo)));
+        double proprietario = 0;
+        try {
+            proprietario = strToFloat(dono);
+        } catch (const Error& erro) {
+            throw ErroCampo(erro.what(), "O proprietário do veículo da placa " + placa,
+                            "um veículo cadastrado com o código do seu proprietário, em nome de "
+                            "quem o pedágio é lançado",
+                            dono);
+        }
         try {
             db::Query query(database_, kInsereLancamento);
             query.setFloat("CODIGO_EQUIPAMENTO", codigoVeiculo);

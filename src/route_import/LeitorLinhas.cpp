@@ -84,7 +84,7 @@ int campoInteiro(std::string_view bytes) {
     const auto [ptr, ec] = std::from_chars(begin, end, value);
     if (texto.empty() || ec != std::errc() || ptr != end ||
         (begin != texto.data() && *begin == '-'))
-        throw Error("'" + texto + "' is not a valid integer value");
+        throw Error("'" + texto + "' não é um número inteiro válido");
     return value;
 }
 

@@ -26,11 +26,11 @@ std::string_view colunasAteFim(std::string_view linha, std::size_t inicio);
 // A text field: trimmed of blanks on both sides, in UTF-8.
 std::string campoTexto(std::string_view bytes);
 // A numeric field: trimmed and converted with the settings' decimal separator. Anything else
-// (empty, letters, the other separator) throws Error "'<text>' is not a valid floating point
-// value".
+// (empty, letters, the other separator) throws Error "'<text>' não é um número válido" (the
+// importers say it with the line and the field, through ErroCampo).
 double campoNumero(std::string_view bytes, const FormatSettings& settings);
 // A whole number that fits in 32 bits (optional sign, digits); anything else throws Error
-// "'<text>' is not a valid integer value".
+// "'<text>' não é um número inteiro válido".
 int campoInteiro(std::string_view bytes);
 
 // A field of a line that does not hold what it must: what() is the conversion's own text; the

@@ -40,7 +40,7 @@ DateTime campoData(std::string_view bytes) {
     const int mes = campoInteiro(partes[1]);
     const int dia = campoInteiro(partes[2]);
     if (ano < 1 || ano > 9999 || !isValidCivilDate(ano, mes, dia))
-        throw Error("'" + texto + "' is not a valid date");
+        throw Error("'" + texto + "' não é uma data válida");
     return DateTime::fromDate(ano, mes, dia);
 }
 

@@ -4,6 +4,7 @@
 #include "RotinasBanco.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace korva::route_import {
 namespace {
@@ -47,7 +48,7 @@ const std::string& sqlPedidos() {
 } // namespace
 
 PreviaRetorno::PreviaRetorno(db::Database& database)
-    : qryRomaneios(database, sqlRomaneios()), qryPedidos(database, sqlPedidos()),
+    : qryRomaneios(database, sqlRomaneios()), qryPedidos(database, sqlPedidos()), mapas(database),
       database_(database) {}
 
 void PreviaRetorno::limpa() {
@@ -55,6 +56,7 @@ void PreviaRetorno::limpa() {
     recusada = false;
     qryRomaneios.close();
     qryPedidos.close();
+    mapas.limpa();
 }
 
 void PreviaRetorno::anotaRomaneio(double romaneio, std::string rota, std::string placa) {
@@ -104,6 +106,23 @@ void PreviaRetorno::le(double idRetorno, bool numeraOrdem) {
         }
     }
     qryPedidos.first();
+    mapas.le(idRetorno);
+}
+
+MapaRomaneio PreviaRetorno::mapaDoRomaneio(int linha) const {
+    const double romaneio =
+        qryRomaneios.value(linha, qryRomaneios.fieldByName("SEQUENCIAL_ROMANEIO").index())
+            .number()
+            .value_or(0);
+    const Variant& rota = qryRomaneios.value(linha, qryRomaneios.fieldByName("ROTA").index());
+    const Variant& placa =
+        qryRomaneios.value(linha, qryRomaneios.fieldByName("NUMERO_PLACA").index());
+    const std::string nome = rota.type() == Variant::Type::String ? rota.get<std::string>() : "";
+    std::string titulo =
+        nome.empty() ? "Romaneio " + std::to_string(std::llround(romaneio)) : "Rota " + nome;
+    if (placa.type() == Variant::Type::String && !placa.get<std::string>().empty())
+        titulo += " – " + placa.get<std::string>();
+    return mapas.mapa(romaneio, pedidosDaLista(qryPedidos, romaneio), std::move(titulo));
 }
 
 std::vector<int> PreviaRetorno::pedidosDoRomaneio(double romaneio) const {

@@ -12,7 +12,10 @@
 //     warning of CapacidadeCarga, Null when the load fits).
 //   qryPedidos: the attached orders in loading order: SEQUENCIAL_ROMANEIO, ORDEM_CARREGAMENTO,
 //     SEQUENCIAL_PEDIDO, RAZAO_SOCIAL, PESO, VALOR.
-// The inconsistencies stay in the importer's qryInconsistencias, as after an import.
+// The inconsistencies stay in the importer's qryInconsistencias, as after an import. The data of
+// each load's picture (coordinates, the planner's polyline) is read with them, in the same
+// transaction, and kept in mapas.
+#include "MapaRomaneio.h"
 #include "db/Database.h"
 #include "db/Query.h"
 
@@ -29,6 +32,7 @@ public:
 
     db::Query qryRomaneios;
     db::Query qryPedidos;
+    LeituraMapasRetorno mapas;
 
     // True when the import of the same input would be refused as a whole (a file import that
     // found inconsistencies rolls everything back); a web-service import keeps its valid orders.
@@ -49,6 +53,9 @@ public:
 
     // The rows of qryPedidos that belong to a load.
     std::vector<int> pedidosDoRomaneio(double romaneio) const;
+    // The picture data of a row of qryRomaneios: its orders in the preview's loading order,
+    // named by its route (else its load number) and plate.
+    MapaRomaneio mapaDoRomaneio(int linha) const;
     // Whether any load exceeds its vehicle's capacity.
     bool excedeCapacidade() const;
 

@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "dialogs/Dialogs.h"
 
+#include <cmath>
 #include <numeric>
 
 namespace korva::route_import {
@@ -93,7 +94,7 @@ constexpr const char* kIniciado = "CARREGAMENTO_INICIADO";
 RoteirizadosDetalhes::RoteirizadosDetalhes(db::Database& database)
     : qryRomaneios(database, sqlRomaneios()), qryPedidos(database, kPedidos),
       marcar_(database, kMarcarCrossDocking), desmarcar_(database, kDesmarcarCrossDocking),
-      lotes_(database, kLotesSeparados) {}
+      lotes_(database, kLotesSeparados), mapas_(database) {}
 
 void RoteirizadosDetalhes::abrir(double idRetorno) {
     abrirPedidos(idRetorno);
@@ -106,11 +107,27 @@ void RoteirizadosDetalhes::abrirPedidos(double idRetorno) {
 }
 
 void RoteirizadosDetalhes::abrirRomaneios(double idRetorno) {
+    mapas_.limpa();
     qryRomaneios.close();
     qryRomaneios.setFloat("id_retorno_roteirizador", idRetorno);
     qryRomaneios.open();
     marcaCapacidadeExcedida(qryRomaneios);
     qryRomaneios.first();
+}
+
+MapaRomaneio RoteirizadosDetalhes::mapaDoRomaneio(double sequencialRomaneio) {
+    if (!mapas_.lido() && idRetorno_)
+        mapas_.le(*idRetorno_);
+    std::string titulo = "Romaneio " + std::to_string(std::llround(sequencialRomaneio));
+    const int linha = linhaDoRomaneio(sequencialRomaneio);
+    if (linha >= 0) {
+        const Variant& placa =
+            qryRomaneios.value(linha, qryRomaneios.fieldByName("NUMERO_PLACA").index());
+        if (placa.type() == Variant::Type::String && !placa.get<std::string>().empty())
+            titulo += " – " + placa.get<std::string>();
+    }
+    return mapas_.mapa(sequencialRomaneio, pedidosDaLista(qryPedidos, sequencialRomaneio),
+                       std::move(titulo));
 }
 
 void RoteirizadosDetalhes::reabrirPedidos() {

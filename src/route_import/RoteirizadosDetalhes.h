@@ -14,6 +14,7 @@
 //   detalhes.inverterCrossDocking();
 //
 // A window passes the rows in its display order to the bulk operations.
+#include "MapaRomaneio.h"
 #include "db/Database.h"
 #include "db/Query.h"
 
@@ -56,6 +57,10 @@ public:
     void marcarCrossDocking(double sequencialRomaneio);
     void desmarcarCrossDocking(double sequencialRomaneio);
 
+    // The picture data of a load of the return: its orders as qryPedidos lists them, named by
+    // the load and its plate. Read from the database on first use after each opening.
+    MapaRomaneio mapaDoRomaneio(double sequencialRomaneio);
+
     // The row of qryRomaneios of a load, -1 when the return has no such load.
     int linhaDoRomaneio(double sequencialRomaneio) const;
     // Whether the load of a row has started loading (CARREGAMENTO_INICIADO > 0).
@@ -81,6 +86,7 @@ private:
     db::Query marcar_;
     db::Query desmarcar_;
     db::Query lotes_;
+    LeituraMapasRetorno mapas_;
     std::optional<double> idRetorno_;
 };
 

@@ -136,6 +136,9 @@ void CargaInicial::GerarCargaClientes(const ParametrosRemessa& parametros, db::Q
                              arquivo);
     if (abrirClientesCarga)
         abrirClientesCarga();
+    // Said once, under every layout (a failure has been shown by the writer).
+    if (!arquivo.empty())
+        dialogs().message(MessageKind::Information, kArquivoGeradoCarga);
 }
 
 } // namespace korva::routing_export

@@ -33,6 +33,8 @@ inline constexpr const char* kConfirmaCargaVeiculos =
     "Deseja gerar a carga inicial dos veículos selecionados?";
 inline constexpr const char* kNenhumRegistroSelecionado =
     "OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um registro. Por favor verifique.";
+// The close of the client load: the client file is written.
+inline constexpr const char* kArquivoGeradoCarga = "Arquivo gerado com sucesso!";
 inline constexpr const char* kNenhumVeiculoSelecionado =
     "OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor verifique.";
 

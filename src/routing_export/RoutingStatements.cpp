@@ -27,13 +27,15 @@ const char* const kCancelledAfterSending =
     "PD.SITUACAO = 'C' AND EXISTS (SELECT 1 FROM KORVA_VEN.PEDIDO_INTEGRACAO PI"
     " WHERE PI.SEQUENCIAL_PEDIDO = PD.SEQUENCIAL_PEDIDO AND PI.SITUACAO_PEDIDO <> 'C')";
 
-const std::string kPendingSource =
-    "(" + pendingArm("DATA_FATURAMENTO", "F", kNotSent) + " UNION ALL " +
+const std::string kPendingArms =
+    pendingArm("DATA_FATURAMENTO", "F", kNotSent) + " UNION ALL " +
     pendingArm("DATA_EMISSAO", "E", kNotSent) + " UNION ALL " +
     pendingArm("DATA_ENTREGA", "T", kNotSent) + " UNION ALL " +
     pendingArm("DATA_FATURAMENTO", "F", kCancelledAfterSending) + " UNION ALL " +
     pendingArm("DATA_EMISSAO", "E", kCancelledAfterSending) + " UNION ALL " +
-    pendingArm("DATA_ENTREGA", "T", kCancelledAfterSending) + ") PED";
+    pendingArm("DATA_ENTREGA", "T", kCancelledAfterSending);
+
+const std::string kPendingSource = "(" + kPendingArms + ") PED";
 
 std::string sentArm(const char* dateColumn, const char* filter) {
     return std::string("SELECT PD.*, PI.NOME_ARQUIVO"
@@ -51,7 +53,9 @@ const std::string kSentSource = "(" + sentArm("DATA_FATURAMENTO", "F") + " UNION
                                 sentArm("DATA_EMISSAO", "E") + " UNION ALL " +
                                 sentArm("DATA_ENTREGA", "T") + ") PED";
 
-// The totals of the order's items (every item of the order, each with its product).
+// The totals of the order's items (every item of the order, each with its product): per-order
+// subqueries, or (itemSums) the same sums of every order of a row source in one pass over their
+// items, joined to the order as TOT.
 std::string itemTotal(const std::string& perItem, const char* name) {
     return "(SELECT SUM(" + perItem +
            ") FROM KORVA_VEN.ITEM_PEDIDO IT, KORVA_VEN.PRODUTO PR"
@@ -66,48 +70,61 @@ const std::string kUnitWeight = "COALESCE(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO
 // Units: shipped items count what was shipped; unit items their quantity (1 when unknown);
 // weight items the weight divided by the unit weight, at least 1 (also when there is no unit
 // weight to divide by).
-const std::string kTotalQtde =
-    itemTotal("CASE WHEN IT.EXPEDIDO = 1 THEN CASE WHEN NVL(IT.QUANTIDADE_EXPEDIDO, 0) <> 0"
-              " THEN IT.QUANTIDADE_EXPEDIDO ELSE IT.QUANTIDADE END"
-              " WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(IT.QUANTIDADE, 1)"
-              " WHEN " +
-                  kUnitWeight + " <> 0 AND IT.QUANTIDADE / " + kUnitWeight +
-                  " >= 1"
-                  " THEN IT.QUANTIDADE / " +
-                  kUnitWeight + " ELSE 1 END",
-              "TOTAL_QTDE");
+const std::string kQtdeItem =
+    ("CASE WHEN IT.EXPEDIDO = 1 THEN CASE WHEN NVL(IT.QUANTIDADE_EXPEDIDO, 0) <> 0"
+     " THEN IT.QUANTIDADE_EXPEDIDO ELSE IT.QUANTIDADE END"
+     " WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(IT.QUANTIDADE, 1)"
+     " WHEN " +
+     kUnitWeight + " <> 0 AND IT.QUANTIDADE / " + kUnitWeight +
+     " >= 1"
+     " THEN IT.QUANTIDADE / " +
+     kUnitWeight + " ELSE 1 END");
 
 // Weight: shipped items (not in bulk) weigh what was weighed; unit items their quantity times
 // the unit weight; weight items their quantity.
-const std::string kTotalPeso = itemTotal(
-    "CASE WHEN IT.EXPEDIDO = 1 AND NVL(IT.MODO_EMBARQUE, ' ') <> 'B' THEN"
-    " CASE WHEN NVL(IT.QUANTIDADE_PESO, 0) <> 0 THEN IT.QUANTIDADE_PESO ELSE IT.QUANTIDADE END"
-    " WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN IT.QUANTIDADE * " +
-        kUnitWeight + " ELSE NVL(IT.QUANTIDADE, 0) END",
-    "TOTAL_PESO");
+const std::string kPesoItem =
+    ("CASE WHEN IT.EXPEDIDO = 1 AND NVL(IT.MODO_EMBARQUE, ' ') <> 'B' THEN"
+     " CASE WHEN NVL(IT.QUANTIDADE_PESO, 0) <> 0 THEN IT.QUANTIDADE_PESO ELSE IT.QUANTIDADE END"
+     " WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN IT.QUANTIDADE * " +
+     kUnitWeight + " ELSE NVL(IT.QUANTIDADE, 0) END");
 
 // Value, each item rounded to cents: unit items priced by the kilo (weight unit 'KG') are worth
 // their weight times the price.
 const std::string kPricedByKilo =
     "IT.TIPO_UNIDADE_MEDIDA = 'U' AND NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG'";
-const std::string kValorTotal = itemTotal(
-    "ROUND(NVL(CASE WHEN IT.EXPEDIDO = 1 THEN"
-    " CASE WHEN " +
-        kPricedByKilo +
-        " THEN CASE WHEN NVL(IT.QUANTIDADE_PESO, 0) <> 0"
-        " THEN IT.QUANTIDADE_PESO ELSE IT.QUANTIDADE * PR.PESO_LIQUIDO END * IT.VALOR_UNITARIO"
-        " WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN CASE WHEN NVL(IT.QUANTIDADE_EXPEDIDO, 0) <> 0"
-        " THEN IT.QUANTIDADE_EXPEDIDO ELSE IT.QUANTIDADE END * IT.VALOR_UNITARIO"
-        " ELSE CASE WHEN NVL(IT.QUANTIDADE_PESO, 0) <> 0"
-        " THEN IT.QUANTIDADE_PESO ELSE IT.QUANTIDADE END * IT.VALOR_UNITARIO END"
-        " ELSE CASE WHEN " +
-        kPricedByKilo +
-        " THEN IT.QUANTIDADE * PR.PESO_LIQUIDO * IT.VALOR_UNITARIO"
-        " WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN IT.QUANTIDADE * IT.VALOR_UNITARIO"
-        " ELSE NVL(IT.QUANTIDADE, 0) * IT.VALOR_UNITARIO END END, 0), 2)",
-    "VALOR_TOTAL");
+const std::string kValorItem =
+    ("ROUND(NVL(CASE WHEN IT.EXPEDIDO = 1 THEN"
+     " CASE WHEN " +
+     kPricedByKilo +
+     " THEN CASE WHEN NVL(IT.QUANTIDADE_PESO, 0) <> 0"
+     " THEN IT.QUANTIDADE_PESO ELSE IT.QUANTIDADE * PR.PESO_LIQUIDO END * IT.VALOR_UNITARIO"
+     " WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN CASE WHEN NVL(IT.QUANTIDADE_EXPEDIDO, 0) <> 0"
+     " THEN IT.QUANTIDADE_EXPEDIDO ELSE IT.QUANTIDADE END * IT.VALOR_UNITARIO"
+     " ELSE CASE WHEN NVL(IT.QUANTIDADE_PESO, 0) <> 0"
+     " THEN IT.QUANTIDADE_PESO ELSE IT.QUANTIDADE END * IT.VALOR_UNITARIO END"
+     " ELSE CASE WHEN " +
+     kPricedByKilo +
+     " THEN IT.QUANTIDADE * PR.PESO_LIQUIDO * IT.VALOR_UNITARIO"
+     " WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN IT.QUANTIDADE * IT.VALOR_UNITARIO"
+     " ELSE NVL(IT.QUANTIDADE, 0) * IT.VALOR_UNITARIO END END, 0), 2)");
 
-const std::string kItemTotals = kTotalQtde + ", " + kTotalPeso + ", " + kValorTotal;
+const std::string kItemTotals = itemTotal(kQtdeItem, "TOTAL_QTDE") + ", " +
+                                itemTotal(kPesoItem, "TOTAL_PESO") + ", " +
+                                itemTotal(kValorItem, "VALOR_TOTAL");
+
+// The items of the orders of the pending row source are read once for the three totals (the
+// orders' items in the order of their index, as the per-order subqueries read them); an order
+// without items gets NULL totals.
+const std::string kPendingTotals = "TOT.TOTAL_QTDE, TOT.TOTAL_PESO, TOT.VALOR_TOTAL";
+const std::string kPendingTotalsJoin =
+    " LEFT JOIN (SELECT IT.SEQUENCIAL_PEDIDO, SUM(" + kQtdeItem + ") TOTAL_QTDE, SUM(" + kPesoItem +
+    ") TOTAL_PESO, SUM(" + kValorItem +
+    ") VALOR_TOTAL FROM KORVA_VEN.ITEM_PEDIDO IT, KORVA_VEN.PRODUTO PR"
+    " WHERE PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO AND IT.SEQUENCIAL_PEDIDO IN"
+    " (SELECT PS.SEQUENCIAL_PEDIDO FROM (" +
+    kPendingArms +
+    ") PS) GROUP BY IT.SEQUENCIAL_PEDIDO) TOT ON TOT.SEQUENCIAL_PEDIDO ="
+    " PED.SEQUENCIAL_PEDIDO";
 
 // An address field of the order's delivery place when it names one, else of the client.
 std::string address(const std::string& fromPlace, const std::string& fromClient, const char* name) {
@@ -126,20 +143,34 @@ const std::string kAddress =
     address("SUBSTR(KORVA.SO_NUMERO(L.CEP), 1, 10)", "SUBSTR(KORVA.SO_NUMERO(C.CEP), 1, 10)",
             "CEP");
 
-const std::string kTelephone =
-    "SUBSTR(KORVA.SO_NUMERO(KORVA_VEN.PKG_ENTIDADE.TELEFONE_ENTIDADE(C.ID_ENTIDADE, NULL)), 1, 20)";
+// The client's telephone in at most 20 digits.
+std::string telephoneOf(const char* client) {
+    return std::string("SUBSTR(KORVA.SO_NUMERO(KORVA_VEN.PKG_ENTIDADE.TELEFONE_ENTIDADE(") +
+           client + ".ID_ENTIDADE, NULL)), 1, 20)";
+}
+const std::string kTelephone = telephoneOf("C");
+
+// The telephone of each delivery client of the pending row source, read once per client
+// (instead of twice per order, as the telephone and the fax), joined to the client as TEL.
+const std::string kPendingTelephone = "TEL.TELEFONE";
+const std::string kPendingTelephoneJoin =
+    " LEFT JOIN (SELECT DISTINCT CT.CODIGO_CLIENTE, " + telephoneOf("CT") +
+    " TELEFONE FROM KORVA_FIN.CLIENTE CT WHERE CT.CODIGO_CLIENTE IN"
+    " (SELECT NVL(PS.CODIGO_CLIENTE_REMESSA, PS.CODIGO_CLIENTE) FROM (" +
+    kPendingArms + ") PS)) TEL ON TEL.CODIGO_CLIENTE = C.CODIGO_CLIENTE";
 
 // Columns before the dates: selection, order, inactive flag, situation.
 const std::string kHead = "SELECT 0 SELECIONADO, PED.SEQUENCIAL_PEDIDO,"
                           " DECODE(PED.SITUACAO, 'C', 'S', NULL) PEDIDO_INATIVO, PED.SITUACAO, ";
 
-// Columns from the remark to the sales region.
-const std::string kBody =
-    "SUBSTR(NVL(PED.OBSERVACAO_PEDIDO, C.NOME_FANTAZIA), 1, 20) OBSERVACAO_PEDIDO,"
-    " NVL(PED.HORA_FINAL - PED.HORA_INICIAL, 20) TEMPO_SERVICO, " +
-    kItemTotals + ", C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.NOME_FANTAZIA, " + kAddress + ", " +
-    kTelephone + " TELEFONE, " + kTelephone +
-    " FAX, 'A' ID_ENTRADA, C.SEQUENCIAL_REGIAO_VENDA, R.NOME, ";
+// Columns from the remark to the sales region, with the item totals and telephone given.
+std::string body(const std::string& totals, const std::string& telephone = kTelephone) {
+    return "SUBSTR(NVL(PED.OBSERVACAO_PEDIDO, C.NOME_FANTAZIA), 1, 20) OBSERVACAO_PEDIDO,"
+           " NVL(PED.HORA_FINAL - PED.HORA_INICIAL, 20) TEMPO_SERVICO, " +
+           totals + ", C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.NOME_FANTAZIA, " + kAddress + ", " +
+           telephone + " TELEFONE, " + telephone +
+           " FAX, 'A' ID_ENTRADA, C.SEQUENCIAL_REGIAO_VENDA, R.NOME, ";
+}
 
 const std::string kSector = "C.ID_SETOR_ENTREGA, SE.DESCRICAO DESCRICAO_SETOR_ENTREGA";
 
@@ -157,7 +188,7 @@ const std::string kClientJoins =
     " LEFT JOIN KORVA_VEN.SETOR_ENTREGA SE ON SE.ID_SETOR_ENTREGA = C.ID_SETOR_ENTREGA";
 
 // The order has an item without a label. The lists are one row per order: the totals are
-// per-order subqueries, so no grouping over the item rows is needed.
+// per-order subqueries or one row per order joined, so no grouping of the lists is needed.
 const std::string kUnlabelledItem =
     "EXISTS (SELECT 1 FROM KORVA_VEN.ITEM_PEDIDO IP"
     " WHERE IP.SEQUENCIAL_PEDIDO = PED.SEQUENCIAL_PEDIDO AND IP.ROTULO IS NULL)";
@@ -175,12 +206,14 @@ const std::string Q_Parametros =
     "SELECT P.* FROM KORVA_VEN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA";
 
 const std::string Q_Pedidos =
-    kHead + "PED.SITUACAO_SINTEGRA, PED.DATA_EMISSAO, PED.DATA_ENTREGA, " + kBody +
+    kHead + "PED.SITUACAO_SINTEGRA, PED.DATA_EMISSAO, PED.DATA_ENTREGA, " +
+    body(kPendingTotals, kPendingTelephone) +
     "PED.SEQUENCIAL_ROMANEIO, RP.NOME_FANTASIA REPRESENTANTE, C.CGC, PED.CODIGO_EMPRESA,"
     " C.TIPO_PESSOA, NVL(CP.CONSULTA_SIT_CLIENTE_SEFAZ, 0) CONSULTA_SEFAZ,"
     " TC.DESCRICAO DESCRICAO_TIPO_CLIENTE, C.INSCRICAO_ESTADUAL, C.E_MAIL, C.CONTATO,"
     " C.ID_INTEGRACAO_RAVEX, PED.CODIGO_REPRESENTANTE, " +
-    kSector + " FROM " + kPendingSource + kClientJoins +
+    kSector + " FROM " + kPendingSource + kClientJoins + kPendingTotalsJoin +
+    kPendingTelephoneJoin +
     " JOIN KORVA_VEN.CATEGORIA_PEDIDO CP ON CP.SEQUENCIAL_CATEGORIA_PEDIDO ="
     " PED.SEQUENCIAL_CATEGORIA_PEDIDO"
     " LEFT JOIN KORVA_FIN.TIPO_CLIENTE TC ON TC.SEQUENCIAL_TIPO_CLIENTE ="
@@ -191,12 +224,13 @@ const std::string Q_PedidosInconsistente =
     kHead +
     "DECODE(PED.SITUACAO_SINTEGRA, 'B', 'Bloqueado na SEFAZ', NULL) SITUACAO_SINTEGRA,"
     " PED.DATA_EMISSAO, PED.DATA_ENTREGA, " +
-    kBody + "PED.SEQUENCIAL_ROMANEIO, RP.NOME_FANTASIA REPRESENTANTE, " + kSector + " FROM " +
-    kPendingSource + kClientJoins + kValidOrder +
+    body(kPendingTotals, kPendingTelephone) +
+    "PED.SEQUENCIAL_ROMANEIO, RP.NOME_FANTASIA REPRESENTANTE, " + kSector + " FROM " +
+    kPendingSource + kClientJoins + kPendingTotalsJoin + kPendingTelephoneJoin + kValidOrder +
     " AND NVL(PED.SITUACAO_SINTEGRA, 'N') = 'B' ORDER BY PED.SEQUENCIAL_PEDIDO";
 
 const std::string Q_PedidosEnviados =
-    kHead + "PED.DATA_EMISSAO, PED.DATA_ENTREGA, PED.NOME_ARQUIVO, " + kBody +
+    kHead + "PED.DATA_EMISSAO, PED.DATA_ENTREGA, PED.NOME_ARQUIVO, " + body(kItemTotals) +
     "RP.NOME_FANTASIA REPRESENTANTE, " + kSector + " FROM " + kSentSource + kClientJoins +
     " WHERE " + kUnlabelledItem + " ORDER BY PED.SEQUENCIAL_PEDIDO";
 

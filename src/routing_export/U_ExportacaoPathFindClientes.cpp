@@ -7,13 +7,14 @@ namespace korva::routing_export {
 void GerarRemessaClientes(ContextoRemessa& contexto, const std::string& pasta, int codigoEmpresa,
                           db::Query& query, std::string& arquivoSaida) {
     std::string caminho;
+    bool gravado = false;
     {
+        // No message on success: the export's order files or the initial load say it once.
         EscritaRemessa escrita(contexto, "clientes", {&query});
-        // No message on success: the order writer's message closes the export run.
-        escrita.executa(
+        gravado = escrita.executa(
             [&] { GravaArquivoClientes(escrita, pasta, codigoEmpresa, query, caminho, false); });
     }
-    arquivoSaida = caminho;
+    arquivoSaida = gravado ? caminho : std::string();
 }
 
 } // namespace korva::routing_export

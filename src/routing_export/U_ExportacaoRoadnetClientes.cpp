@@ -1,21 +1,20 @@
 // The Roadnet client file: the PathFind client record with a decimal comma in the coordinates.
 #include "EscritaRemessa.h"
 #include "U_ExportacaoRemessa.h"
-#include "dialogs/Dialogs.h"
 
 namespace korva::routing_export {
 
 void GerarRemessaClientesRoadnet(ContextoRemessa& contexto, const std::string& pasta,
                                  int codigoEmpresa, db::Query& query, std::string& arquivoSaida) {
     std::string caminho;
+    bool gravado = false;
     {
+        // No message on success: the export's order files or the initial load say it once.
         EscritaRemessa escrita(contexto, "clientes", {&query});
-        escrita.executa([&] {
-            GravaArquivoClientes(escrita, pasta, codigoEmpresa, query, caminho, true);
-            dialogs().message(MessageKind::Information, "Arquivo gerado com sucesso!");
-        });
+        gravado = escrita.executa(
+            [&] { GravaArquivoClientes(escrita, pasta, codigoEmpresa, query, caminho, true); });
     }
-    arquivoSaida = caminho;
+    arquivoSaida = gravado ? caminho : std::string();
 }
 
 } // namespace korva::routing_export

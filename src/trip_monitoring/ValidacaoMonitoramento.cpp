@@ -94,6 +94,10 @@ bool MonitoramentoViagens::ValidaParametrizacao(const std::string& layout, int /
         recusa(kRomaneioPathfind, romaneio, "Viagem em Liberação, utilize a opção Resolve");
     if (T && status == 2 && envia)
         recusa(kRomaneioTrafegus, romaneio, "Atenção Viagem Enviada!");
+    // An effectivated trip has nothing left to resolve: said, never a silent success.
+    if (T && status == 2 && resolve)
+        recusa(kRomaneioTrafegus, romaneio,
+               "Atenção Viagem Enviada! A viagem já está efetivada, nada a resolver.");
     // 13: an order of the load without route id ends the validation at once.
     if (P) {
         Q_ValidaRotaIdRomaneio.close();

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableView>
@@ -219,9 +220,27 @@ void previewPicture(const Plugin& plugin, const HostOptions& options) {
     Autopilot pilot;
     pilot.step("QFileDialog", visible, [file](QWidget* widget) {
         auto* dialog = qobject_cast<QFileDialog*>(widget);
-        dialog->selectFile(file);
-        // Its own "Open" (a slot), from an event of its own.
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        // The name is typed into the dialog's file name field, as a clerk does. selectFile()
+        // would not do: it leaves that field alone while the field has the keyboard focus, which
+        // it gets when the dialog becomes the active window — a moment of the window system's
+        // choosing — so its "Open" then found no file and the dialog stayed open.
+        // (No exception may leave a timer's slot: a failure is printed and the dialog closed,
+        // and the scene then ends with the window that did not appear.)
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) {
+            std::fputs("korva-host: the file dialog has no file name field\n", stderr);
+            dialog->reject();
+            return;
+        }
+        name->setText(file);
+        // Its own "Open" (a slot): this runs inside the dialog's event loop, which ends once
+        // the dialog accepts.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        if (dialog->isVisible()) {
+            std::fprintf(stderr, "korva-host: the file dialog did not take %s\n",
+                         file.toLocal8Bit().constData());
+            dialog->reject();
+        }
     });
     pilot.step("TF_PreviaRetorno", visible, photographAndClose(*options.screenshot));
     pilot.run([&] { button(window.get(), "B_ProcessarRetorno").click(); },

@@ -2,9 +2,16 @@
 // An HTTP server (cpp-httplib) listening on a loopback port in a thread of its own, for the
 // stand-ins' tests and for korva-services. Port 0 takes a free port. The destructor stops the
 // server and joins the thread.
+//
+// Answers go out at once (TCP_NODELAY): the server writes an answer's headers and body apart,
+// and with Nagle's algorithm the body would wait for the client's delayed acknowledgement of the
+// headers (tens of milliseconds per call on a kept-alive connection). A client keeps its
+// connection for as many requests as it sends while it is not idle for longer than the
+// keep-alive time-out.
 #include <httplib.h>
 
 #include <chrono>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -13,9 +20,14 @@ namespace korva::services {
 
 class LoopbackServer {
 public:
+    // Requests served on one connection before the server closes it.
+    static constexpr std::size_t kKeepAliveMaxCount = 100000;
+
     explicit LoopbackServer(httplib::Server& server, const std::string& host = "127.0.0.1",
                             int port = 0)
         : server_(server), host_(host) {
+        server_.set_tcp_nodelay(true);
+        server_.set_keep_alive_max_count(kKeepAliveMaxCount);
         port_ = port == 0 ? server_.bind_to_any_port(host_)
                           : (server_.bind_to_port(host_, port) ? port : -1);
         if (port_ <= 0)

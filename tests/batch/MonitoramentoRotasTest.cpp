@@ -148,6 +148,13 @@ TEST_F(MonitoramentoRotas, TrafegusStatusMachineEndToEnd) {
     r = botao("envia");
     EXPECT_EQ(r.codigo, 1);
     EXPECT_THAT(linhas(r.saida), ElementsAre("failure: Atenção Viagem Enviada!"));
+    // An effectivated trip has nothing to resolve: said, and not a success.
+    r = botao("resolve");
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_THAT(linhas(r.saida),
+                ElementsAre("failure: Atenção Viagem Enviada! A viagem já está efetivada, nada a "
+                            "resolver."));
+    EXPECT_EQ(status(), "2");
     r = botao("cancela"); // 2 -> 3
     EXPECT_EQ(r.codigo, 0) << r.saida;
     EXPECT_THAT(linhas(r.saida),
@@ -165,12 +172,12 @@ TEST_F(MonitoramentoRotas, TrafegusStatusMachineEndToEnd) {
 TEST_F(MonitoramentoRotas, UsageAndUnknownLoad) {
     auto r = rotas({"--company", "3", "monitoramento", "301", "libera"});
     EXPECT_EQ(r.codigo, 2);
-    EXPECT_THAT(r.erros, HasSubstr("expected envia|resolve|cancela"));
+    EXPECT_THAT(r.erros, HasSubstr("esperado envia|resolve|cancela"));
     r = rotas({"--company", "3", "list", "pendentes", "--context", "Faturamento"});
     EXPECT_EQ(r.codigo, 2);
     r = rotas({"--company", "3", "monitoramento", "401", "envia"});
     EXPECT_EQ(r.codigo, 1);
-    EXPECT_THAT(r.erros, HasSubstr("company 3 has no load 401"));
+    EXPECT_THAT(r.erros, HasSubstr("a empresa 3 não tem o romaneio 401"));
     EXPECT_EQ(r.saida, "");
 }
 

@@ -118,7 +118,7 @@ TEST_F(PreviaRotas, ARefusedImportExitsWithTwoListingItsInconsistencies) {
     const auto antes = estado();
     const auto r = rotas({"--company", "3", "retorno", arquivo, "--preview", "--format", "json"});
     EXPECT_EQ(r.codigo, 2) << r.erros;
-    EXPECT_TRUE(contem(r.erros, "the import of this return would be refused"));
+    EXPECT_TRUE(contem(r.erros, "a importação deste retorno seria recusada"));
     const auto documento = nlohmann::json::parse(r.saida);
     EXPECT_TRUE(documento.at("importacaoRecusada").get<bool>());
     ASSERT_EQ(documento.at("inconsistencias").size(), 1u);
@@ -163,7 +163,7 @@ TEST_F(PreviaRotas, OverweightLoadIsFlaggedInThePreviewAndTheDetails) {
 TEST_F(PreviaRotas, PreviewAppliesToRetornoOnly) {
     const auto r = rotas({"--company", "3", "detalhes", "1", "--preview"});
     EXPECT_EQ(r.codigo, 2);
-    EXPECT_TRUE(contem(r.erros, "--preview applies to retorno only"));
+    EXPECT_TRUE(contem(r.erros, "--preview vale apenas para retorno"));
 }
 
 } // namespace

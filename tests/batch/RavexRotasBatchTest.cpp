@@ -10,6 +10,9 @@
 #include <gmock/gmock.h>
 #include <httplib.h>
 
+#include <mutex>
+#include <set>
+
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -23,6 +26,12 @@ protected:
     RavexRotas() {
         servicos.mount(server);
         ravex.mount(server);
+        // Every request's client port: one per connection.
+        server.set_logger([this](const httplib::Request& request, const httplib::Response&) {
+            std::lock_guard lock(mutexConexoes);
+            ++requisicoes;
+            conexoes.insert(request.remote_port);
+        });
         listening = std::make_unique<services::LoopbackServer>(server);
         executar("UPDATE KORVA_MAT.INTEGRACAO_API SET URL = REPLACE(URL, '127.0.0.1:8790', "
                  "'127.0.0.1:" +
@@ -47,6 +56,9 @@ protected:
     services::monitoring::RavexServico ravex{servicos};
     httplib::Server server;
     std::unique_ptr<services::LoopbackServer> listening;
+    std::mutex mutexConexoes;
+    int requisicoes = 0;
+    std::set<int> conexoes;
 };
 
 TEST_F(RavexRotas, EnviarThenRetornoPutTheOrdersInLoads) {
@@ -66,6 +78,17 @@ TEST_F(RavexRotas, EnviarThenRetornoPutTheOrdersInLoads) {
     r = rotas({"--company", "3", "enviar", "--all"});
     EXPECT_EQ(r.codigo, 1);
     EXPECT_THAT(r.erros, HasSubstr("layout 4"));
+}
+
+// One enviar of several orders is one operation: its many calls to Ravex (login, registrations,
+// orders, items) all go over one connection.
+TEST_F(RavexRotas, EnviarOfSeveralOrdersKeepsOneConnection) {
+    const auto r = rotas({"--company", "4", "enviar", "--all"});
+    EXPECT_EQ(r.codigo, 0) << r.saida << r.erros;
+    EXPECT_THAT(linhas(r.saida), Contains("success: Pedido 4002 integrado com sucesso..."));
+    std::lock_guard lock(mutexConexoes);
+    EXPECT_GT(requisicoes, 10);
+    EXPECT_EQ(conexoes.size(), 1u) << requisicoes << " requests";
 }
 
 // Demo load 402 as an invoiced trip: sent, sent again with nothing to send, then cancelled.

@@ -7,6 +7,7 @@
 #include "visilog/ServicoVisilog.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 
@@ -42,6 +43,23 @@ TEST_F(RetornoVisilog, ImportsTheServicesRoutesAndPrintsTheStoredInconsistencies
                      "KORVA_VEN.PEDIDO P, KORVA_VEN.ROMANEIO R WHERE P.SEQUENCIAL_PEDIDO = 2004 "
                      "AND R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO"),
               std::vector<std::string>{"MNO 3456 3"});
+}
+
+// The preview of the same period says what the import does: it would keep the valid orders and
+// refuse the others, so it exits with 2 as the import exits with 1, and writes nothing.
+TEST_F(RetornoVisilog, PreviewOfAPeriodThatWouldRefuseOrdersSaysSo) {
+    const auto previa = rotas({"--company", "2", "retorno", "--preview", "--format", "json"});
+    EXPECT_EQ(previa.codigo, 2) << previa.erros;
+    const auto documento = nlohmann::json::parse(previa.saida);
+    EXPECT_FALSE(documento.at("importacaoRecusada").get<bool>());
+    EXPECT_TRUE(documento.at("pedidosRecusados").get<bool>());
+    EXPECT_EQ(documento.at("inconsistencias").size(), 3u);
+    EXPECT_NE(previa.erros.find("recusaria os pedidos com inconsistência e gravaria os demais"),
+              std::string::npos)
+        << previa.erros;
+    EXPECT_EQ(coluna("SELECT COUNT(*) FROM KORVA_VEN.RETORNO_ROTEIRIZADOR"),
+              std::vector<std::string>{"5"});
+    EXPECT_EQ(rotas({"--company", "2", "retorno"}).codigo, 1);
 }
 
 TEST_F(RetornoVisilog, PeriodWithoutRoutesAndMisuse) {

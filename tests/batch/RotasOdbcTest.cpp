@@ -168,7 +168,7 @@ TEST(RotasOdbc, TheSessionIsTheGivenUsers) {
     RotasFixture f;
     const auto vendas = f.rotasOdbc({"--user", "VENDAS", "--company", "3", "list", "pendentes"});
     EXPECT_EQ(vendas.codigo, 1);
-    EXPECT_NE(vendas.erros.find("error: company 3 is not one the user VENDAS may work with"),
+    EXPECT_NE(vendas.erros.find("error: O usuário VENDAS não tem permissão de acesso à empresa 3."),
               std::string::npos)
         << vendas.erros;
     const std::vector<std::string> listar{"--user", "LOGISTICA", "--company", "3",

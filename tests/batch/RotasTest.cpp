@@ -58,45 +58,51 @@ TEST_P(RotasUsoRuim, ExitsWithTwoAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, RotasUsoRuim,
     ::testing::Values(
-        UsoRuim{"SemEmpresa", {"list", "pendentes"}, "give the company with --company"},
-        UsoRuim{"SemAcao", {"--company", "3"}, "give an action"},
+        UsoRuim{"SemEmpresa", {"list", "pendentes"}, "informe a empresa com --company"},
+        UsoRuim{"SemAcao", {"--company", "3"}, "informe uma ação"},
         UsoRuim{"OpcaoDesconhecida",
                 {"--company", "3", "--verbose", "list", "pendentes"},
-                "unknown option --verbose"},
+                "opção desconhecida --verbose"},
         UsoRuim{"ListaDesconhecida",
                 {"--company", "3", "list", "todos"},
-                "expected pendentes|inconsistentes|enviados|roteirizados"},
+                "esperado pendentes|inconsistentes|enviados|roteirizados"},
         UsoRuim{"FormatoDesconhecido",
                 {"--company", "3", "list", "pendentes", "--format", "xml"},
-                "expected table|csv|json"},
+                "esperado table|csv|json"},
         UsoRuim{"GerarSemPedidos",
                 {"--company", "3", "gerar", "pendentes"},
-                "gerar needs --orders 1,2,3 or --all"},
+                "gerar precisa de --orders 1,2,3 ou --all"},
         UsoRuim{"PedidoNaoNumerico",
                 {"--company", "3", "gerar", "pendentes", "--orders", "1,x"},
-                "expected a positive whole number"},
+                "esperado um número inteiro positivo"},
         UsoRuim{"DataInvalida",
                 {"--company", "3", "--from", "31/02/2026", "list", "pendentes"},
-                "expected a date DD/MM/YYYY"},
+                "esperada uma data DD/MM/AAAA"},
         UsoRuim{"CrossDockingIncompleto",
                 {"--company", "3", "crossdocking", "1", "301"},
-                "crossdocking takes 3 arguments"},
+                "crossdocking recebe 3 argumentos"},
         UsoRuim{"FormatoSemLista",
                 {"--company", "3", "desfazer", "1", "--format", "csv"},
-                "--format does not apply"},
+                "--format não se aplica"},
         UsoRuim{"CargaClientesComSelecao",
                 {"--company", "3", "carga-inicial", "clientes", "--all"},
-                "takes no --select"}),
+                "não recebe --select nem --all"},
+        UsoRuim{"CargaProdutosSemSelecao",
+                {"--company", "3", "carga-inicial", "produtos"},
+                "carga-inicial produtos precisa de --select CODIGOS ou --all"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Rotas, HelpDocumentsTheActionsAndExitCodes) {
     const auto r = rotas({"--help"});
     EXPECT_EQ(r.codigo, 0);
     for (const char* texto :
-         {"list pendentes|inconsistentes|enviados|roteirizados", "gerar", "retorno [FILE]",
-          "desfazer RETURN_ID", "detalhes RETURN_ID", "crossdocking RETURN_ID LOAD on|off",
-          "carga-inicial", "--no", "Exit codes"})
+         {"uso: korva-rotas", "list pendentes|inconsistentes|enviados|roteirizados", "gerar",
+          "retorno [ARQUIVO]", "desfazer RETORNO", "detalhes RETORNO",
+          "crossdocking RETORNO ROMANEIO on|off", "--no", "Códigos de saída",
+          // What carga-inicial accepts: a selection for products and vehicles, none for clients.
+          "carga-inicial produtos|veiculos --select CODIGOS|--all\n", "carga-inicial clientes\n"})
         EXPECT_TRUE(contem(r.saida, texto));
+    EXPECT_FALSE(contem(r.saida, "clientes [--select"));
 }
 
 TEST_F(Rotas, ListsTheWindowsOrderListsInEveryFormat) {
@@ -120,7 +126,7 @@ TEST_F(Rotas, ListsTheWindowsOrderListsInEveryFormat) {
     ASSERT_EQ(tabela.codigo, 0);
     EXPECT_TRUE(contem(tabela.saida, "Pedido  Romaneio  Motivo"));
     EXPECT_TRUE(contem(tabela.saida, "16,32")); // the window's weight format
-    EXPECT_TRUE(contem(tabela.saida, "(1 row)"));
+    EXPECT_TRUE(contem(tabela.saida, "(1 linha)"));
 }
 
 TEST_F(Rotas, ThePeriodNarrowsTheList) {
@@ -133,9 +139,13 @@ TEST_F(Rotas, ThePeriodNarrowsTheList) {
 TEST_F(Rotas, ACompanyTheUserMayNotSeeIsAnError) {
     const auto r = rotas({"--company", "77", "list", "pendentes"});
     EXPECT_EQ(r.codigo, 1);
-    EXPECT_TRUE(contem(r.erros, "error: company 77 is not one the user KORVA may work with"));
+    // In the host's words.
+    EXPECT_TRUE(contem(r.erros, "error: Empresa 77 não cadastrada.\n"));
     const auto vendas = rotas({"--user", "VENDAS", "--company", "3", "list", "pendentes"});
     EXPECT_EQ(vendas.codigo, 1);
+    EXPECT_TRUE(
+        contem(vendas.erros, "error: O usuário VENDAS não tem permissão de acesso à empresa 3.\n"));
+    EXPECT_EQ(vendas.saida, "");
 }
 
 TEST_F(Rotas, GerarExportsTheChosenOrdersAndMovesThemToTheSentList) {
@@ -172,7 +182,7 @@ TEST_F(Rotas, AnsweringNoExportsNothingAndAnUnknownOrderStopsBeforeAnything) {
     const auto desconhecido =
         rotas({"--company", "3", "gerar", "pendentes", "--orders", "3001,3014"});
     EXPECT_EQ(desconhecido.codigo, 1);
-    EXPECT_TRUE(contem(desconhecido.erros, "not in the list pendentes: 3014"));
+    EXPECT_TRUE(contem(desconhecido.erros, "fora da lista pendentes: 3014"));
     EXPECT_EQ(lista(3, "pendentes").size(), 6u);
 }
 
@@ -232,7 +242,7 @@ TEST_F(Rotas, ExportPlanImportAndUndo) {
     const auto outraVez =
         rotas({"--company", "3", "crossdocking", std::to_string(id), carga, "off"});
     EXPECT_EQ(outraVez.codigo, 0);
-    EXPECT_TRUE(contem(outraVez.erros, "is already clear; nothing changed"));
+    EXPECT_TRUE(contem(outraVez.erros, "já está desmarcado; nada foi alterado"));
 
     const auto desfeito = rotas({"--company", "3", "desfazer", std::to_string(id)});
     EXPECT_EQ(desfeito.codigo, 0) << desfeito.erros;
@@ -284,7 +294,7 @@ TEST_F(Rotas, AFileThatIsNotAReturnIsRefusedWithTheImportersMessages) {
     EXPECT_FALSE(contem(r.erros, "error: "));
     const auto semImportacao = rotas({"--company", "1", "retorno", dir().file("curto.txt")});
     EXPECT_EQ(semImportacao.codigo, 1);
-    EXPECT_TRUE(contem(semImportacao.erros, "has no return import"));
+    EXPECT_TRUE(contem(semImportacao.erros, "não tem importação de retorno"));
 }
 
 TEST_F(Rotas, UndoIsRefusedForAStartedLoadAndForAnotherCompanysReturn) {
@@ -294,7 +304,7 @@ TEST_F(Rotas, UndoIsRefusedForAStartedLoadAndForAnotherCompanysReturn) {
                                        "motivo no campo inconsistências."));
     const auto outra = rotas({"--company", "3", "desfazer", "3"});
     EXPECT_EQ(outra.codigo, 1);
-    EXPECT_TRUE(contem(outra.erros, "company 3 has no return 3"));
+    EXPECT_TRUE(contem(outra.erros, "a empresa 3 não tem o retorno 3"));
     const auto nao = rotas({"--company", "3", "--no", "desfazer", "2"});
     EXPECT_EQ(nao.codigo, 0);
     EXPECT_EQ(coluna("SELECT COUNT(*) FROM KORVA_VEN.RETORNO_ROTEIRIZADOR WHERE "
@@ -324,7 +334,7 @@ TEST_F(Rotas, DetailsAndCrossDockingOfTheDemoReturn) {
                                        "carregamento já iniciado!"));
     const auto semCrossDocking = rotas({"--company", "5", "crossdocking", "3", "501", "on"});
     EXPECT_EQ(semCrossDocking.codigo, 1);
-    EXPECT_TRUE(contem(semCrossDocking.erros, "does not work with cross docking"));
+    EXPECT_TRUE(contem(semCrossDocking.erros, "não trabalha com cross docking"));
 }
 
 TEST_F(Rotas, InitialLoadOfVehiclesProductsAndClients) {
@@ -340,7 +350,10 @@ TEST_F(Rotas, InitialLoadOfVehiclesProductsAndClients) {
 
     EXPECT_EQ(rotas({"--company", "3", "carga-inicial", "produtos", "--all"}).codigo, 0);
     EXPECT_TRUE(korva::planner::arquivoMaisRecente(pasta(3), "REMESSA_PRODUTO"));
-    EXPECT_EQ(rotas({"--company", "3", "carga-inicial", "clientes"}).codigo, 0);
+    // The client load says what it wrote, as the other loads do.
+    const auto clientes = rotas({"--company", "3", "carga-inicial", "clientes"});
+    EXPECT_EQ(clientes.codigo, 0) << clientes.erros;
+    EXPECT_EQ(clientes.erros, "information: Arquivo gerado com sucesso!\n");
     EXPECT_FALSE(korva::planner::lerClientes(
                      *korva::planner::arquivoMaisRecente(pasta(3), "REMESSA_CLIENTE"))
                      .empty());
@@ -348,7 +361,7 @@ TEST_F(Rotas, InitialLoadOfVehiclesProductsAndClients) {
     const auto desconhecido =
         rotas({"--company", "3", "carga-inicial", "veiculos", "--select", "104"});
     EXPECT_EQ(desconhecido.codigo, 1) << "vehicle 104 is inactive, not in the list";
-    EXPECT_TRUE(contem(desconhecido.erros, "not in the list veiculos: 104"));
+    EXPECT_TRUE(contem(desconhecido.erros, "fora da lista veiculos: 104"));
     EXPECT_EQ(rotas({"--company", "1", "carga-inicial", "clientes"}).codigo, 1);
 }
 

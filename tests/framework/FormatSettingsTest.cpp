@@ -190,7 +190,7 @@ TEST(StrToFloat, FailureNamesTheText) {
         strToFloat("12.5", brazil());
         FAIL() << "no exception";
     } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "'12.5' is not a valid floating point value");
+        EXPECT_STREQ(e.what(), "'12.5' não é um número válido");
     }
 }
 
@@ -384,7 +384,7 @@ TEST(StrToDate, FailureNamesTheText) {
         strToDate("31/02/2026");
         FAIL() << "no exception";
     } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "'31/02/2026' is not a valid date");
+        EXPECT_STREQ(e.what(), "'31/02/2026' não é uma data válida");
     }
 }
 

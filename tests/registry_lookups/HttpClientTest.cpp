@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include <mutex>
+#include <set>
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -20,6 +21,7 @@ protected:
         auto echo = [this](const httplib::Request& request, httplib::Response& response) {
             std::lock_guard lock(mutex);
             last = request;
+            connections.insert(request.remote_port);
             response.status = request.path == "/missing" ? 404 : 200;
             response.set_header("X-Echo", request.method);
             response.set_content("body:" + request.body, "text/plain");
@@ -46,6 +48,8 @@ protected:
     std::unique_ptr<services::LoopbackServer> listening;
     std::mutex mutex;
     httplib::Request last;
+    // The client ports the requests came from: one per connection.
+    std::set<int> connections;
     HttpClient client;
 };
 
@@ -88,6 +92,38 @@ TEST_F(HttpClientTest, BodiesMethodsAndBearerToken) {
     remove.path = listening->address() + "/pedidos/1"; // a whole address ignores the base
     EXPECT_EQ(client.send(remove).status, 200);
     EXPECT_FALSE(lastRequest().has_header("Authorization"));
+}
+
+// An operation of many calls to two services keeps one connection to each for all of them,
+// however many requests it sends (GET and POST, with and without a body).
+TEST_F(HttpClientTest, ManyCallsKeepOneConnectionPerService) {
+    std::mutex otherMutex;
+    std::set<int> otherConnections;
+    int otherCalls = 0;
+    httplib::Server otherServer;
+    otherServer.Post(".*", [&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(otherMutex);
+        otherConnections.insert(request.remote_port);
+        ++otherCalls;
+        response.set_content("{}", "application/json");
+    });
+    services::LoopbackServer otherListening(otherServer);
+    HttpClient other(otherListening.address());
+
+    constexpr int kCalls = 40;
+    for (int i = 0; i < kCalls; ++i) {
+        SCOPED_TRACE(i);
+        const auto answer = i % 2 == 0
+                                ? client.get("/pedidos", {{"n", std::to_string(i)}})
+                                : client.post("/pedidos", R"({"n":)" + std::to_string(i) + "}");
+        ASSERT_EQ(answer.status, 200);
+        ASSERT_EQ(other.post("/rotas", std::string(100 * i, 'x')).status, 200);
+    }
+    std::lock_guard lock(mutex);
+    std::lock_guard otherLock(otherMutex);
+    EXPECT_EQ(otherCalls, kCalls);
+    EXPECT_EQ(connections.size(), 1u);
+    EXPECT_EQ(otherConnections.size(), 1u);
 }
 
 TEST_F(HttpClientTest, ErrorStatusIsAnAnswerNotAnError) {

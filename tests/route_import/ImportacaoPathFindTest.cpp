@@ -257,7 +257,11 @@ TEST_F(ImportacaoPathFindTest, UnregisteredVehicleWithTollEndsWithTheOwnerConver
     EXPECT_EQ(importa({cabecalhoPathFind("XYZ-9999", 1, 38.4, 12.5),
                        entregaPathFind("XYZ-9999", 1, 101, 3001)}),
               -1);
-    EXPECT_EQ(dialogos->log, Textos{kErro + "'' is not a valid floating point value"});
+    // In Portuguese, with the header's line and what the toll posting needs.
+    EXPECT_EQ(dialogos->log,
+              Textos{kErro + "Linha 1: O proprietário do veículo da placa XYZ-9999 em branco; "
+                             "esperado um veículo cadastrado com o código do seu proprietário, "
+                             "em nome de quem o pedágio é lançado."});
     // The lookup was made twice (load and expense), each recording the vehicle.
     ASSERT_EQ(importador.inconsistencias().size(), 2u);
     EXPECT_EQ(importador.inconsistencias()[1].descricao, "Veículo não cadastrado.");

@@ -122,13 +122,13 @@ TEST_F(LeitorRotasTest, PathFindNumbersThatDoNotConvertEndTheImport) {
         std::string linha;
         const char* erro;
     } casos[] = {
-        {"empty line", "", "'' is not a valid floating point value"},
-        {"blank line", std::string(90, ' '), "'' is not a valid floating point value"},
+        {"empty line", "", "'' não é um número válido"},
+        {"blank line", std::string(90, ' '), "'' não é um número válido"},
         {"letters in the order", valida.substr(0, 43) + "      PEDIDO301" + valida.substr(58),
-         "'PEDIDO301' is not a valid floating point value"},
+         "'PEDIDO301' não é um número válido"},
         {"decimal comma in the loading order", valida.substr(0, 16) + "1,5" + valida.substr(19),
-         "'1,5' is not a valid floating point value"},
-        {"cut before the order", valida.substr(0, 40), "'' is not a valid floating point value"},
+         "'1,5' não é um número válido"},
+        {"cut before the order", valida.substr(0, 40), "'' não é um número válido"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -162,19 +162,19 @@ TEST_F(LeitorRotasTest, RoadnetLinesThatEndTheImport) {
         std::string linha;
         const char* erro;
     } casos[] = {
-        {"february 30", "GHI1J23;85,3;1;2024-02-30;5009;1", "'2024-02-30' is not a valid date"},
-        {"month 13", "GHI1J23;85,3;1;2024-13-01;5009;1", "'2024-13-01' is not a valid date"},
+        {"february 30", "GHI1J23;85,3;1;2024-02-30;5009;1", "'2024-02-30' não é uma data válida"},
+        {"month 13", "GHI1J23;85,3;1;2024-13-01;5009;1", "'2024-13-01' não é uma data válida"},
         {"day first", "GHI1J23;85,3;1;30/01/2024;5009;1",
-         "'30/01/2024' is not a valid integer value"},
-        {"missing day", "GHI1J23;85,3;1;2024-02;5009;1", "'' is not a valid integer value"},
-        {"four parts", "GHI1J23;85,3;1;2024-02-01-5;5009;1", "'01-5' is not a valid integer value"},
+         "'30/01/2024' não é um número inteiro válido"},
+        {"missing day", "GHI1J23;85,3;1;2024-02;5009;1", "'' não é um número inteiro válido"},
+        {"four parts", "GHI1J23;85,3;1;2024-02-01-5;5009;1",
+         "'01-5' não é um número inteiro válido"},
         {"title line", "Placa;Distancia;Sequencia;Data;Pedido;Rota",
-         "'Distancia' is not a valid floating point value"},
-        {"empty line", "", "'' is not a valid floating point value"},
-        {"missing route number", "GHI1J23;85,3;1;2024-02-01;5009",
-         "'' is not a valid floating point value"},
+         "'Distancia' não é um número válido"},
+        {"empty line", "", "'' não é um número válido"},
+        {"missing route number", "GHI1J23;85,3;1;2024-02-01;5009", "'' não é um número válido"},
         {"thousands separator", "GHI1J23;1.085,3;1;2024-02-01;5009;1",
-         "'1.085.3' is not a valid floating point value"},
+         "'1.085.3' não é um número válido"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);

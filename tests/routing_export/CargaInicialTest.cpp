@@ -131,7 +131,9 @@ TEST_F(CargaInicialTest, ClientLoadWritesTheListedClientsThenReopensTheList) {
     struct Case {
         int company;
         Strings messages;
-    } cases[] = {{3, {}}, {5, {"information: Arquivo gerado com sucesso!"}}};
+    } cases[] = {// Under PathFind too the load says, once, that it wrote its file.
+                 {3, {"information: Arquivo gerado com sucesso!"}},
+                 {5, {"information: Arquivo gerado com sucesso!"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.company);
         std::filesystem::remove_all(folder);

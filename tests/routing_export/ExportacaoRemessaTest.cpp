@@ -155,8 +155,8 @@ TEST_F(ExportacaoRemessaTest, RoadnetWritesClientOrderAndItemFilesAndRecordsTheP
     EXPECT_EQ(lines(readFile(pedido)), 2);
     EXPECT_EQ(integracao("5001, 5002"),
               (Strings{"5001 L E " + path(pedido), "5002 L E " + path(pedido)}));
+    // One success box for the run (the client file said its own before).
     EXPECT_EQ(dialogs->log, (Strings{std::string("question: ") + kConfirmaGerarRemessa,
-                                     "information: Arquivo gerado com sucesso!",
                                      "information: Arquivos gerados com sucesso!"}));
 }
 

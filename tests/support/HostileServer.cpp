@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -155,6 +156,9 @@ void HostileServer::aceita() {
         const int conexao = ::accept(escuta_, nullptr, nullptr);
         if (conexao < 0)
             continue;
+        // Each write leaves at once, as the stand-ins' answers do: a drip is a drip.
+        const int sim = 1;
+        ::setsockopt(conexao, IPPROTO_TCP, TCP_NODELAY, &sim, sizeof sim);
         std::lock_guard lock(mutex_);
         conexoes_.emplace_back([this, conexao] {
             atende(conexao);

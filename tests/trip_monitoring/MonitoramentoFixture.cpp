@@ -58,6 +58,7 @@ void MonitoramentoFixture::reescreveRespostas(int idApi, const std::string& padr
         const auto encaminha = [this](const httplib::Request& request,
                                       httplib::Response& response) {
             httplib::Client standIn("127.0.0.1", listening->port());
+            standIn.set_tcp_nodelay(true);
             httplib::Headers headers;
             for (const char* nome : {"Authorization", "X-App-Trafegus"})
                 if (request.has_header(nome))

@@ -32,8 +32,9 @@ public:
     virtual std::optional<std::string> openFileName(const std::string& title,
                                                     const std::string& filter) = 0;
     virtual void setClipboardText(const std::string& text) = 0;
-    // The desktop's "open" action on a file (the program associated with its type).
-    virtual void openWithDesktop(const std::string& path) = 0;
+    // The desktop's "open" action on a file (the program associated with its type); false when
+    // no program took the file (none is associated with its type). The caller says so.
+    virtual bool openWithDesktop(const std::string& path) = 0;
     // A print preview of a document that render() draws on the printer it is given (page set-up
     // already applied by the caller through that printer).
     virtual void printPreview(const std::string& title,

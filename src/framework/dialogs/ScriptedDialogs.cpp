@@ -55,9 +55,10 @@ void ScriptedDialogs::setClipboardText(const std::string& text) {
     clipboard = text;
 }
 
-void ScriptedDialogs::openWithDesktop(const std::string& path) {
+bool ScriptedDialogs::openWithDesktop(const std::string& path) {
     record("desktop open: " + path);
     openedFiles.push_back(path);
+    return desktopOpens;
 }
 
 void ScriptedDialogs::printPreview(const std::string& title,

@@ -23,13 +23,14 @@ public:
     std::optional<std::string> openFileName(const std::string& title,
                                             const std::string& filter) override;
     void setClipboardText(const std::string& text) override;
-    void openWithDesktop(const std::string& path) override;
+    bool openWithDesktop(const std::string& path) override;
     void printPreview(const std::string& title,
                       const std::function<void(QPrinter&)>& render) override;
 
     // Script
     std::deque<bool> answers;                     // next answers to question()
     std::deque<std::optional<std::string>> files; // next answers to save/open dialogs
+    bool desktopOpens = true;                     // false: no program takes a file
     // Record
     std::vector<std::string> log;
     std::string clipboard;

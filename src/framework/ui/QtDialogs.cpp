@@ -152,8 +152,8 @@ void QtDialogs::setClipboardText(const std::string& text) {
         clipboard->setText(qt(text));
 }
 
-void QtDialogs::openWithDesktop(const std::string& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(qt(path)));
+bool QtDialogs::openWithDesktop(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(qt(path)));
 }
 
 void QtDialogs::printPreview(const std::string& title,

@@ -1,6 +1,7 @@
 #include "U_PreviaRetorno.h"
 
 #include "CorCapacidade.h"
+#include "PainelMapaRomaneio.h"
 
 #include "db/Query.h"
 #include "route_import/ImportadorRotas.h"
@@ -35,7 +36,7 @@ TF_PreviaRetorno::TF_PreviaRetorno(korva::route_import::ImportadorRotas& importa
     : TF_Single_Form5(parent), importador_(importador) {
     setObjectName(QStringLiteral("F_PreviaRetorno"));
     setWindowTitle(QString::fromUtf8(kCaptionPreviaRetorno));
-    resize(1100, 700);
+    resize(1280, 780);
     auto& previa = importador_.previaEditavel();
 
     auto* layout = new QVBoxLayout(ClientArea);
@@ -49,8 +50,8 @@ TF_PreviaRetorno::TF_PreviaRetorno(korva::route_import::ImportadorRotas& importa
     layout->addWidget(lblAviso);
 
     auto* splitter = new QSplitter(Qt::Vertical, ClientArea);
-    const auto secao = [splitter](const char* texto, const char* nome) {
-        auto* painel = new QWidget(splitter);
+    const auto secao = [](QWidget* pai, const char* texto, const char* nome) {
+        auto* painel = new QWidget(pai);
         auto* caixa = new QVBoxLayout(painel);
         caixa->setContentsMargins(0, 0, 0, 0);
         caixa->addWidget(titulo(texto, painel));
@@ -59,10 +60,16 @@ TF_PreviaRetorno::TF_PreviaRetorno(korva::route_import::ImportadorRotas& importa
         caixa->addWidget(grade, 1);
         return grade;
     };
-    cxGridRomaneios = secao("Romaneios que serão criados", "cxGridRomaneios");
-    cxGridPedidos =
-        secao("Pedidos do romaneio selecionado, na ordem de carregamento", "cxGridPedidos");
-    cxGridInconsistencias = secao("Inconsistências", "cxGridInconsistencias");
+    cxGridRomaneios = secao(splitter, "Romaneios que serão criados", "cxGridRomaneios");
+    // The orders of the selected load and, beside them, its picture.
+    auto* pedidosEMapa = new QSplitter(Qt::Horizontal, splitter);
+    cxGridPedidos = secao(pedidosEMapa, "Pedidos do romaneio selecionado, na ordem de carregamento",
+                          "cxGridPedidos");
+    pnlMapa = new PainelMapaRomaneio(pedidosEMapa);
+    cxGridInconsistencias = secao(splitter, "Inconsistências", "cxGridInconsistencias");
+    // The orders' few columns take what they need; the picture the rest and the most height.
+    pedidosEMapa->setSizes({560, 720});
+    splitter->setSizes({170, 420, 130});
     layout->addWidget(splitter, 1);
 
     auto* botoes = new QHBoxLayout;
@@ -121,6 +128,9 @@ TF_PreviaRetorno::TF_PreviaRetorno(korva::route_import::ImportadorRotas& importa
     inconsistencias.refresh();
     if (previa.qryRomaneios.recordCount() > 0)
         romaneios.setCurrentRow(romaneios.displayRows().front());
+    atualizaMapa();
+    connect(&romaneios, &DataGrid::currentRowChanged, this,
+            korva::ui::guarded([this](int) { atualizaMapa(); }));
 
     const int totalInconsistencias =
         importador_.qryInconsistencias.active() ? importador_.qryInconsistencias.recordCount() : 0;
@@ -133,6 +143,9 @@ TF_PreviaRetorno::TF_PreviaRetorno(korva::route_import::ImportadorRotas& importa
     if (previa.recusada)
         avisos << QString::fromUtf8("A importação seria recusada: existe(m) inconsistência(s) "
                                     "nos dados e nenhum pedido seria importado.");
+    else if (totalInconsistencias > 0)
+        avisos << QString::fromUtf8("A importação recusaria os pedidos com inconsistência e "
+                                    "importaria os demais.");
     if (previa.excedeCapacidade())
         avisos << QString::fromUtf8("Atenção! Há romaneio(s) acima da capacidade do veículo "
                                     "(em vermelho); a importação os criará assim mesmo.");
@@ -153,6 +166,15 @@ TF_PreviaRetorno::~TF_PreviaRetorno() {
     cxGridPedidos->setQuery(nullptr);
     cxGridRomaneios->setQuery(nullptr);
     cxGridInconsistencias->setQuery(nullptr);
+}
+
+void TF_PreviaRetorno::atualizaMapa() {
+    const int linha = cxGridRomaneios->currentRow();
+    if (linha < 0) {
+        pnlMapa->limpa();
+        return;
+    }
+    pnlMapa->mostra(importador_.previaEditavel().mapaDoRomaneio(linha));
 }
 
 void TF_PreviaRetorno::btnImportarClick() {

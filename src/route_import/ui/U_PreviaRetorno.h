@@ -4,10 +4,11 @@
 // loads (route, vehicle plate and model, orders, weight, value, distance, toll; a load above its
 // vehicle type's capacity in red with the warning), the orders of the selected load in loading
 // order and the inconsistencies the import would report, with a warning when the import would
-// be refused or a load exceeds its vehicle. "Importar" closes it accepted (the caller then runs
-// the import for real, which a refused file ends with the importer's own inconsistency window,
-// as without a preview); "Cancelar" closes it rejected. The window only reads: the importer (and
-// its queries) must outlive it.
+// be refused or a load exceeds its vehicle; beside the orders, the picture of the selected load
+// (its route and stops, drawn from the data the run read; see route_picture). "Importar" closes it
+// accepted (the caller then runs the import for real, which a refused file ends with the importer's
+// own inconsistency window, as without a preview); "Cancelar" closes it rejected. The window only
+// reads: the importer (and its queries) must outlive it.
 #include "ui/C_Form5.h"
 
 #include <functional>
@@ -21,6 +22,7 @@ class ImportadorRotas;
 namespace korva::ui {
 class DataGrid;
 }
+class PainelMapaRomaneio;
 
 inline constexpr const char* kCaptionPreviaRetorno = "Prévia do Retorno";
 
@@ -36,11 +38,14 @@ public:
     korva::ui::DataGrid* cxGridRomaneios = nullptr;
     korva::ui::DataGrid* cxGridPedidos = nullptr;
     korva::ui::DataGrid* cxGridInconsistencias = nullptr;
+    PainelMapaRomaneio* pnlMapa = nullptr; // the selected load
     QPushButton* btnImportar = nullptr;
     QPushButton* btnCancelar = nullptr;
 
     void btnImportarClick();
     void btnCancelarClick();
+    // Draws the picture of the focused load (none: the panel says so).
+    void atualizaMapa();
 
 private:
     korva::route_import::ImportadorRotas& importador_;

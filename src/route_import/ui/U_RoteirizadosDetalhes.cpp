@@ -1,6 +1,7 @@
 #include "U_RoteirizadosDetalhes.h"
 
 #include "CorCapacidade.h"
+#include "PainelMapaRomaneio.h"
 
 #include "db/Query.h"
 #include "dialogs/Dialogs.h"
@@ -65,8 +66,14 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(korva::db::Database& database,
     cxGridPedidos->setObjectName(QStringLiteral("cxGridPedidos"));
     cxGridPedidosDBTableView = new DataGrid(splitter);
     cxGridPedidosDBTableView->setObjectName(QStringLiteral("cxGridPedidosDBTableView"));
-    cxGridPedidosDBTableView2 = new DataGrid(splitter);
+    // The orders of the focused load and, beside them, its picture.
+    auto* pedidosEMapa = new QSplitter(Qt::Horizontal, splitter);
+    cxGridPedidosDBTableView2 = new DataGrid(pedidosEMapa);
     cxGridPedidosDBTableView2->setObjectName(QStringLiteral("cxGridPedidosDBTableView2"));
+    pnlMapa = new PainelMapaRomaneio(pedidosEMapa);
+    // The orders' columns take what they need; the picture the rest and the most height.
+    pedidosEMapa->setSizes({620, 660});
+    splitter->setSizes({250, 450});
     layout->addWidget(splitter, 1);
 
     pnlBotoesSelecao = new QWidget(ClientArea);
@@ -129,6 +136,8 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(korva::db::Database& database,
                 if (field == QLatin1String(kCrossDocking))
                     cxGridPedidosDBTableViewCross_DockingPropertiesEditValueChanged(row);
             }));
+    connect(&loads, &DataGrid::currentRowChanged, this,
+            korva::ui::guarded([this](int) { atualizaMapa(); }));
     connect(btnMonitoramento, &QPushButton::clicked, this,
             korva::ui::guarded([this](bool) { btnMonitoramentoClick(); }));
     connect(b_SelecionarTodos, &QPushButton::clicked, this,
@@ -175,6 +184,19 @@ void TF_RoteirizadosDetalhes::FormShow() {
     const bool crossDocking = fieldOrNull(parametros_, "ROTEIRIZACAO_CROSSDOCKING").number() == 1.0;
     cxGridPedidosDBTableView->setColumnVisible(kCrossDocking, crossDocking);
     pnlBotoesSelecao->setVisible(crossDocking);
+    atualizaMapa();
+}
+
+void TF_RoteirizadosDetalhes::atualizaMapa() {
+    const int row = cxGridPedidosDBTableView->currentRow();
+    const auto romaneio =
+        row < 0 ? std::nullopt
+                : cxGridPedidosDBTableView->value(row, "SEQUENCIAL_ROMANEIO").number();
+    if (!romaneio) {
+        pnlMapa->limpa();
+        return;
+    }
+    pnlMapa->mostra(detalhes_.mapaDoRomaneio(*romaneio));
 }
 
 void TF_RoteirizadosDetalhes::qryPedidosBeforeOpen() {
@@ -191,6 +213,8 @@ void TF_RoteirizadosDetalhes::atualizaGrades() {
     if (focused >= 0)
         cxGridPedidosDBTableView->setCurrentRow(focused);
     cxGridPedidosDBTableView2->refresh();
+    // Cross docking changed the loading order: the numbers on the picture follow it.
+    atualizaMapa();
 }
 
 void TF_RoteirizadosDetalhes::cxGridPedidosDBTableViewCross_DockingPropertiesEditValueChanged(

@@ -4,8 +4,9 @@
 // orders in loading order; "Monitoramento" opens the trip monitoring window for the focused load.
 // Where the company works with cross docking, the loads' "Cross
 // Docking" check box and the three bulk buttons mark or clear it (route_import/
-// RoteirizadosDetalhes does the work; started loads are refused). Created once with the routing
-// window and shown modally by its details button.
+// RoteirizadosDetalhes does the work; started loads are refused). Beside the orders, the picture
+// of the focused load (its route and numbered stops; see route_picture). Created once with the
+// routing window and shown modally by its details button.
 // moc does not need (and cannot parse) the standard library behind the core's types.
 #ifndef Q_MOC_RUN
 #include "route_import/RoteirizadosDetalhes.h"
@@ -19,6 +20,7 @@ class QWidget;
 namespace korva::ui {
 class DataGrid;
 }
+class PainelMapaRomaneio;
 
 class TF_RoteirizadosDetalhes : public korva::ui::TF_Single_Form5 {
     Q_OBJECT
@@ -38,6 +40,7 @@ public:
     QWidget* cxGridPedidos = nullptr;
     korva::ui::DataGrid* cxGridPedidosDBTableView = nullptr;  // loads (master)
     korva::ui::DataGrid* cxGridPedidosDBTableView2 = nullptr; // orders of the focused load
+    PainelMapaRomaneio* pnlMapa = nullptr;                    // picture of the focused load
     QWidget* pnlBotoesSelecao = nullptr;
     QPushButton* b_SelecionarTodos = nullptr;
     QPushButton* b_DesmarcarTodos = nullptr;
@@ -61,6 +64,8 @@ public:
     void b_DesmarcarTodosClick();
     void b_InverterSelecaoClick();
     void btnMonitoramentoClick();
+    // Draws the picture of the focused load (none: the panel says so).
+    void atualizaMapa();
 
     void marcarCrossDocking(double sequencialRomaneio);
     void desmarcarCrossDocking(double sequencialRomaneio);

@@ -858,7 +858,11 @@ void TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick() {
     // In the process's private temporary folder, created new: never through a name in the
     // shared temporary folder that someone else may have planted.
     const std::filesystem::path path = korva::GravaArquivoTemporario(name, bytes);
-    korva::dialogs().openWithDesktop(path.string());
+    if (!korva::dialogs().openWithDesktop(path.string()))
+        korva::dialogs().message(korva::MessageKind::Warning,
+                                 "Não há programa associado para abrir o arquivo de retorno. O "
+                                 "arquivo foi gravado em:\n" +
+                                     path.string());
 }
 
 // ---- pages ----

@@ -6,11 +6,13 @@
 #include "route_import/RetornoRoteirizador.h"
 #include "route_import/RoterizacaoVisilogWS.h"
 #include "route_import/ui/U_ImportacaoVisilogRotas.h"
+#include "route_import/ui/U_PreviaRetorno.h"
 #include "ui/DataGrid.h"
 #include "visilog/ServicoVisilog.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QLabel>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -43,9 +45,12 @@ TEST_F(ProcessarRetornoVisilogTest, InconsistenciesOfTheServicesRoutesAreShownIn
     const auto before = listedReturns();
     Lines shown;
     QString caption;
+    QString aviso;
     const int windows = whileModal(
         [&] { form->B_ProcessarRetornoClick(); },
         [&](QDialog& dialog) {
+            if (auto* previa = qobject_cast<TF_PreviaRetorno*>(&dialog))
+                aviso = previa->lblAviso->isHidden() ? QString() : previa->lblAviso->text();
             if (auto* window = qobject_cast<TF_ImportacaoVisilogRotas*>(&dialog)) {
                 caption = window->windowTitle();
                 for (int row : window->cxGridPendentes->displayRows())
@@ -60,6 +65,9 @@ TEST_F(ProcessarRetornoVisilogTest, InconsistenciesOfTheServicesRoutesAreShownIn
         });
     EXPECT_EQ(windows, 2); // the preview, then the importer's window
     EXPECT_EQ(caption, QStringLiteral("Importação de Rotas Visilog"));
+    // The preview said beforehand what the import then did.
+    EXPECT_EQ(aviso, QStringLiteral("A importação recusaria os pedidos com inconsistência e "
+                                    "importaria os demais."));
     // The stand-in routes 2004 and 2005 (sent, in the window's period) with order 1004 of
     // company 1, and adds route 102 without plate.
     EXPECT_EQ(shown, (Lines{"0 Placa não Cadastrada para a Rota: 102",

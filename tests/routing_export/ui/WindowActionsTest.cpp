@@ -132,6 +132,25 @@ TEST_F(ReturnFileTest, StoredFileIsWrittenToTheTemporaryFolderAndOpened) {
     EXPECT_TRUE(errors.empty());
 }
 
+// No program takes the file (none is associated with its type): the clerk is told in a box
+// where the file was written, instead of a line on standard error.
+TEST_F(ReturnFileTest, NoProgramForTheFileIsSaidInABox) {
+    setSessionCompany(3);
+    openWindow();
+    search(form->tabPedidoRoteirizado);
+    focusReturn(2);
+    dialogs->desktopOpens = false;
+    dialogs->log.clear();
+    form->btnVisualizarArq->click();
+    const auto file = PastaTemporariaPrivada() / "rotas_pathfind_tarde.txt";
+    EXPECT_EQ(dialogs->log,
+              (Lines{"desktop open: " + file.string(),
+                     "warning: Não há programa associado para abrir o arquivo de retorno. O "
+                     "arquivo foi gravado em:\n" +
+                         file.string()}));
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
 TEST_F(ReturnFileTest, StoredNameCannotLeaveTheTemporaryFolder) {
     rawExec("UPDATE KORVA_VEN.RETORNO_ROTEIRIZADOR SET NOME_ARQUIVO ="
             " '..\\..\\Windows\\rotas.txt' WHERE ID_RETORNO_ROTEIRIZADOR = 1");

@@ -43,8 +43,8 @@ TEST_F(RoadnetWritersTest, ExportRunWritesClientOrderAndItemFiles) {
                   "7003;SUC-UVA;12,000;0,000;12,00;6",
                   "7004;PRC-KG;1234,500;1.234,500;1176,00;7",
               }));
+    // One success box for the run's files.
     EXPECT_EQ(dialogs->log, (std::vector<std::string>{
-                                "information: Arquivo gerado com sucesso!",
                                 "information: Arquivos gerados com sucesso!",
                             }));
 }

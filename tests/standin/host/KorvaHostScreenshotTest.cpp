@@ -119,7 +119,7 @@ TEST_F(KorvaHostScreenshotTest, EveryListedPageGivesItsOwnPicture) {
 }
 
 // A PathFind return of two loads of company 3's pending orders.
-[[maybe_unused]] std::string pathFindFile(const korva::test::TempDir& dir) {
+std::string pathFindFile(const korva::test::TempDir& dir) {
     const auto line = [](const char* format, auto... values) {
         char text[256];
         std::snprintf(text, sizeof text, format, values...);
@@ -148,9 +148,7 @@ TEST_F(KorvaHostScreenshotTest, TheWindowsBehindTheRoutingWindowArePhotographed)
         EXPECT_TRUE(pictures.insert(picture(name, options)).second)
             << name << " shows the picture of another window";
     };
-    // The return preview's picture is left out here: korva-host's scripted file dialog sometimes
-    // stays open on an idle machine (its "Open" comes before the dialog holds the file), so the
-    // scene waits out its limit. `korva-host --preview FILE` is run by hand until that is mended.
+    distinct("previa.png", {"--company", "3", "--preview", pathFindFile(dir)});
     distinct("detalhes.png", {"--company", "3", "--details", "1"});
     distinct("monitoramento.png",
              {"--company", "3", "--monitoring", "301", "--operation", "envia"});
@@ -186,6 +184,13 @@ TEST_F(KorvaHostScreenshotTest, AWindowThatCannotBeReachedIsSaid) {
         host({"--company", "3", "--screenshot", dir.file("x.png"), "--details", "999"});
     EXPECT_EQ(noReturn.exitCode, 1);
     EXPECT_NE(noReturn.err.find("the return 999 is not listed"), std::string::npos) << noReturn.err;
+    // A user without access to the company is told so in a box, instead of an empty window.
+    const Outcome vendas =
+        host({"--user", "VENDAS", "--company", "3", "--screenshot", dir.file("x.png")});
+    EXPECT_EQ(vendas.exitCode, 1);
+    EXPECT_NE(vendas.err.find("message: O usuário VENDAS não tem permissão de acesso à empresa 3."),
+              std::string::npos)
+        << vendas.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("x.png")));
     const Outcome usage = host({"--monitoring", "301"});
     EXPECT_EQ(usage.exitCode, 2);

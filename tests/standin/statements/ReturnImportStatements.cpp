@@ -172,6 +172,57 @@ std::vector<StatementCase> returnImportStatements() {
                         c.query.setFloat("CODIGO_EMPRESA", static_cast<double>(c.company));
                     },
                     [](StatementContext& c) { expectRecordCount(c.query, 1); }});
+    // The importer's one read of the order for the three checks: no row when the order is of
+    // another company, its load when it has one, its situation.
+    const std::string orderChecked =
+        "SELECT P.SITUACAO, R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.PEDIDO P, KORVA_VEN.ROMANEIO R "
+        "WHERE R.SEQUENCIAL_ROMANEIO (+) = P.SEQUENCIAL_ROMANEIO AND "
+        "P.SEQUENCIAL_PEDIDO=:SEQUENCIAL_PEDIDO AND P.CODIGO_EMPRESA=:CODIGO_EMPRESA";
+    rows.push_back({"OrderChecked_FreeOrderWithoutLoad", orderChecked, Run::Open,
+                    [](StatementContext& c) {
+                        c.company = c.env.company(3);
+                        c.query.setFloat("SEQUENCIAL_PEDIDO",
+                                         static_cast<double>(c.env.freeOrder(c.company)));
+                        c.query.setFloat("CODIGO_EMPRESA", static_cast<double>(c.company));
+                    },
+                    [](StatementContext& c) {
+                        expectRecordCount(c.query, 1);
+                        expectNull(c.query, "SEQUENCIAL_ROMANEIO");
+                        const std::string situacao = c.query.fieldByName("SITUACAO").asString();
+                        EXPECT_TRUE(situacao != "C" && situacao != "R") << situacao;
+                    }});
+    rows.push_back({"OrderChecked_OfAnotherCompanyGivesNoRow", orderChecked, Run::Open,
+                    [](StatementContext& c) {
+                        c.query.setFloat("SEQUENCIAL_PEDIDO",
+                                         static_cast<double>(c.env.freeOrder(c.env.company(3))));
+                        c.query.setFloat("CODIGO_EMPRESA", static_cast<double>(c.env.company(5)));
+                    },
+                    [](StatementContext& c) { expectRecordCount(c.query, 0); }});
+    rows.push_back({"OrderChecked_InLoadGivesTheLoad", orderChecked, Run::Open,
+                    [](StatementContext& c) {
+                        c.company = c.env.company(3);
+                        c.orders = c.env.freeOrders(c.company, 1);
+                        c.env.insertRoutedReturn(c.company, c.orders, {1}, {1});
+                        c.query.setFloat("SEQUENCIAL_PEDIDO", static_cast<double>(c.orders[0]));
+                        c.query.setFloat("CODIGO_EMPRESA", static_cast<double>(c.company));
+                    },
+                    [](StatementContext& c) {
+                        expectRecordCount(c.query, 1);
+                        expectNumber(c.query, "SEQUENCIAL_ROMANEIO",
+                                     static_cast<double>(Env::kLoad));
+                    }});
+    rows.push_back({"OrderChecked_CancelledGivesItsSituation", orderChecked, Run::Open,
+                    [](StatementContext& c) {
+                        c.company = c.env.company(3);
+                        c.query.setFloat("SEQUENCIAL_PEDIDO",
+                                         static_cast<double>(c.env.cancelledOrder(c.company)));
+                        c.query.setFloat("CODIGO_EMPRESA", static_cast<double>(c.company));
+                    },
+                    [](StatementContext& c) {
+                        expectRecordCount(c.query, 1);
+                        const std::string situacao = c.query.fieldByName("SITUACAO").asString();
+                        EXPECT_TRUE(situacao == "C" || situacao == "R") << situacao;
+                    }});
     rows.push_back({"OrderCheck_LimpaInconsistenciaPedido",
                     "BEGIN DELETE FROM KORVA_VEN.RETORNO_ROTEIRIZADOR_INCONSIS WHERE "
                     "SEQUENCIAL_PEDIDO =:SEQUENCIAL_PEDIDO; END;",
