@@ -187,11 +187,15 @@ void TF_RoteirizadosDetalhes::FormShow() {
     atualizaMapa();
 }
 
-void TF_RoteirizadosDetalhes::atualizaMapa() {
+std::optional<double> TF_RoteirizadosDetalhes::romaneioSelecionado() const {
     const int row = cxGridPedidosDBTableView->currentRow();
-    const auto romaneio =
-        row < 0 ? std::nullopt
-                : cxGridPedidosDBTableView->value(row, "SEQUENCIAL_ROMANEIO").number();
+    if (row < 0)
+        return std::nullopt;
+    return cxGridPedidosDBTableView->value(row, "SEQUENCIAL_ROMANEIO").number();
+}
+
+void TF_RoteirizadosDetalhes::atualizaMapa() {
+    const auto romaneio = romaneioSelecionado();
     if (!romaneio) {
         pnlMapa->limpa();
         return;
@@ -262,10 +266,7 @@ void TF_RoteirizadosDetalhes::b_InverterSelecaoClick() {
 }
 
 void TF_RoteirizadosDetalhes::btnMonitoramentoClick() {
-    const int row = cxGridPedidosDBTableView->currentRow();
-    const auto romaneio =
-        row < 0 ? std::nullopt
-                : cxGridPedidosDBTableView->value(row, "SEQUENCIAL_ROMANEIO").number();
+    const auto romaneio = romaneioSelecionado();
     if (!romaneio) {
         korva::dialogs().message(korva::MessageKind::Information,
                                  "Atenção! Selecione o romaneio para o monitoramento.");

@@ -13,6 +13,8 @@
 #endif
 #include "ui/C_Form5.h"
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -66,6 +68,8 @@ public:
     void btnMonitoramentoClick();
     // Draws the picture of the focused load (none: the panel says so).
     void atualizaMapa();
+    // The load of the orders grid's current row; none without a current row.
+    std::optional<double> romaneioSelecionado() const;
 
     void marcarCrossDocking(double sequencialRomaneio);
     void desmarcarCrossDocking(double sequencialRomaneio);
